@@ -1,0 +1,107 @@
+#include "platform/engine/Component.h"
+
+#include <algorithm>
+
+#include "platform/engine/EngineInternals.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+
+namespace Ostrel {
+
+OSTREL_REGISTER_TYPE(Component);
+
+Ref<SceneObject> Component::GetSceneObject() const { return Ref<SceneObject>::From(owner_); }
+
+Ref<Transform> Component::GetTransform() const { return owner_ ? owner_->GetTransform() : Ref<Transform>{}; }
+
+const std::string& Component::ObjectName() const {
+    static const std::string none;
+    return owner_ ? owner_->Name() : none;
+}
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled || IsDestroyed()) return;
+    enabled_ = enabled;
+    if (owner_ == nullptr || !owner_->ActiveInHierarchy()) return;
+    if (enabled) {
+        ComponentRunner::Activate(*this);
+    } else {
+        ComponentRunner::Deactivate(*this);
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (IsDestroyed() || owner_ == nullptr || !owner_->ActiveInHierarchy()) {
+        throw EngineError("cannot start a routine on " + ToString() + ": its object is not active");
+    }
+    return RoutineRunner::Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(const RoutineHandle& handle) {
+    if (handle && handle.State()->owner == this) RoutineRunner::Stop(*handle.State());
+}
+
+void Component::StopAllRoutines() { RoutineRunner::StopAll(*this); }
+
+std::string Component::ToString() const { return ObjectName() + " (" + GetType().fullName + ")"; }
+
+void Component::DestroyNow() {
+    if (IsDestroyed()) return;
+    if (owner_ != nullptr && owner_->transform_ == this && !owner_->IsDestroyed()) {
+        throw EngineError("a transform is destroyed only with its scene object");
+    }
+    SceneObject* owner = owner_;
+    ComponentRunner::Finish(*this);
+    if (owner == nullptr) return;
+    auto& list = owner->components_;
+    const auto it = std::find_if(list.begin(), list.end(), [this](const auto& c) { return c.get() == this; });
+    if (it != list.end()) {
+        SceneGraph::Bury(*it);
+        list.erase(it);
+    }
+}
+
+void ComponentRunner::Activate(Component& c) {
+    if (c.IsDestroyed() || c.owner_ == nullptr) return;
+    if (!c.created_) {
+        c.created_ = true;
+        Guard([&] { c.OnCreate(); });
+    }
+    if (!c.enabled_ || c.live_ || c.IsDestroyed() || !c.owner_ || !c.owner_->ActiveInHierarchy()) return;
+    Player& player = Player::Current();
+    c.live_ = true;
+    c.liveIndex_ = player.live_.size();
+    player.live_.push_back(&c);
+    if (!c.started_ && !c.startQueued_) {
+        c.startQueued_ = true;
+        player.pendingStarts_.push_back(&c);
+    }
+    Guard([&] { c.OnEnable(); });
+}
+
+void ComponentRunner::Deactivate(Component& c) {
+    if (!c.live_) return;
+    Player& player = Player::Current();
+    c.live_ = false;
+    Component* last = player.live_.back();
+    player.live_[c.liveIndex_] = last;
+    last->liveIndex_ = c.liveIndex_;
+    player.live_.pop_back();
+    Guard([&] { c.OnDisable(); });
+}
+
+void ComponentRunner::Finish(Component& c) {
+    if (c.IsDestroyed()) return;
+    Deactivate(c);
+    RoutineRunner::StopAll(c);
+    if (c.startQueued_) {
+        auto& pending = Player::Current().pendingStarts_;
+        pending.erase(std::remove(pending.begin(), pending.end(), &c), pending.end());
+        c.startQueued_ = false;
+    }
+    if (c.created_) Guard([&] { c.OnDestroy(); });
+    ObjectLifetime::MarkDestroyed(c);
+    c.owner_ = nullptr;
+}
+
+}  // namespace Ostrel

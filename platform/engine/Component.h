@@ -1,0 +1,74 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Routine.h"
+
+namespace Ostrel {
+
+class SceneObject;
+class Transform;
+
+// Behaviour attached to a scene object. The engine calls the On* callbacks in the
+// frame order of the player loop.
+class Component : public Object {
+    OSTREL_OBJECT(Component, Object)
+
+public:
+    Component() = default;
+
+    Ref<SceneObject> GetSceneObject() const;
+    Ref<Transform> GetTransform() const;
+    const std::string& ObjectName() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const { return live_; }
+
+    template <class T>
+    Ref<T> GetComponent() const;
+    template <class T>
+    Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    Ref<T> GetComponentInParent() const;
+
+    // Runs the routine up to its first wait, then steps it in the routine phase.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    std::string ToString() const override;
+
+protected:
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnStart() {}
+    virtual void OnUpdate() {}
+    virtual void OnFrameEnd() {}
+    virtual void OnDestroy() {}
+
+    void DestroyNow() override;
+
+private:
+    friend class SceneObject;
+    friend class ComponentRunner;
+    friend class SceneGraph;
+    friend class Instantiator;
+    friend class Transform;
+    friend class Player;
+
+    SceneObject* owner_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool live_ = false;  // active in hierarchy and enabled, with its enable callback run
+    std::size_t liveIndex_ = 0;
+};
+
+}  // namespace Ostrel

@@ -1,0 +1,110 @@
+#include "platform/engine/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+#include <utility>
+
+namespace Ostrel::Files {
+namespace {
+
+[[noreturn]] void Fail(const char* what, const std::filesystem::path& path) {
+    throw std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            Fail("write failed", path);
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+std::string TemporaryName(const std::filesystem::path& path) {
+    static thread_local std::mt19937_64 generator{std::random_device{}()};
+    return path.filename().string() + ".tmp" + std::to_string(generator() % 1000000000ULL);
+}
+
+}  // namespace
+
+void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+        errno = EISDIR;
+        Fail("cannot replace a folder", path);
+    }
+    const std::filesystem::path temporary = folder / TemporaryName(path);
+    FileDescriptor fd{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+    if (fd.Get() < 0) Fail("cannot create file", temporary);
+    try {
+        WriteAll(fd.Get(), bytes.data(), bytes.size(), temporary);
+        if (::fsync(fd.Get()) != 0) Fail("flush failed", temporary);
+        if (::close(fd.Release()) != 0) Fail("close failed", temporary);
+        if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot replace file", path);
+    } catch (...) {
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    FileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.Get() >= 0) ::fsync(dir.Get());
+}
+
+void WriteAtomically(const std::filesystem::path& path, std::string_view text) {
+    WriteAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+    FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (fd.Get() < 0) Fail("cannot open file", path);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) Fail("cannot read file", path);
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        Fail("cannot read a folder", path);
+    }
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
+    std::size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
+        const ssize_t n = ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("read failed", path);
+        }
+        if (n == 0) break;
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+std::string ReadAllText(const std::filesystem::path& path) {
+    const auto bytes = ReadAll(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+}  // namespace Ostrel::Files

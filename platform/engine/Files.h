@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Ostrel::Files {
+
+// Replaces the file at path with bytes so that a crash leaves the old or the new content
+// whole: a temporary file in the same folder is flushed and renamed over it, then the
+// folder is flushed. Throws std::filesystem::filesystem_error with the platform's error.
+void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+void WriteAtomically(const std::filesystem::path& path, std::string_view text);
+
+// The whole file; throws std::filesystem::filesystem_error when it cannot be read.
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path);
+std::string ReadAllText(const std::filesystem::path& path);
+
+}  // namespace Ostrel::Files

@@ -1,0 +1,207 @@
+#include "platform/engine/Player.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/engine/Application.h"
+#include "platform/engine/EngineInternals.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+namespace Ostrel {
+namespace {
+Player* current = nullptr;
+constexpr float MaximumDeltaTime = 1.0f / 3.0f;
+}  // namespace
+
+Player::Player(PlayerOptions options) : options_(std::move(options)) {
+    if (options_.persistentDataPath.empty()) {
+        options_.persistentDataPath = (std::filesystem::current_path() / "PersistentData").string();
+    }
+    std::filesystem::create_directories(options_.persistentDataPath);
+    screenWidth_ = options_.screenWidth;
+    screenHeight_ = options_.screenHeight;
+    previous_ = current;
+    current = this;
+    SceneManager::CreateScene("Main");
+}
+
+Player::~Player() {
+    tearingDown_ = true;
+    sceneChanged_.clear();
+    // Objects first: their destruction callbacks may still use services.
+    while (!scenes_.empty()) SceneManager::UnloadScene(Ref<Scene>(scenes_.back()));
+    std::vector<std::shared_ptr<SceneObject>> remaining;
+    for (const auto& [raw, object] : objects_) remaining.push_back(object);
+    for (const auto& object : remaining) DestroyImmediate(Ref<SceneObject>(object));
+    RoutineRunner::Clear(*this);
+    destroyQueue_.clear();
+    for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
+    graveyard_.clear();
+    while (!services_.empty()) services_.pop_back();
+    serviceIndex_.clear();
+    current = previous_;
+}
+
+Player& Player::Current() {
+    if (current == nullptr) throw EngineError("no player is running");
+    return *current;
+}
+
+Player* Player::CurrentOrNull() { return current; }
+
+void Player::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+    (phase == FramePhase::Async ? asyncHooks_ : tweenHooks_).push_back(std::move(hook));
+}
+
+void Player::ReportException(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        Log::Error(e.what());
+    } catch (...) {
+        Log::Error("unknown exception");
+    }
+}
+
+void Player::Tick() {
+    AdvanceTime();
+    frameKeys_ = std::exchange(pendingKeys_, {});
+    frameTouches_ = std::exchange(pendingTouches_, {});
+    RunStarts();
+    RunUpdates(false);
+    for (std::size_t i = 0; i < asyncHooks_.size(); ++i) ComponentRunner::Guard(asyncHooks_[i]);
+    for (std::size_t i = 0; i < tweenHooks_.size(); ++i) ComponentRunner::Guard(tweenHooks_[i]);
+    RoutineRunner::Step(*this);
+    RunUpdates(true);
+    RunDestroyQueue();
+    for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
+    graveyard_.clear();
+}
+
+void Player::TickFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Tick();
+}
+
+void Player::AdvanceTime() {
+    double dt = options_.fixedDeltaTime;
+    if (options_.realTime) {
+        const auto now = std::chrono::steady_clock::now();
+        if (!firstFrame_) dt = std::chrono::duration<double>(now - lastFrame_).count();
+        lastFrame_ = now;
+        dt = std::min<double>(dt, MaximumDeltaTime);
+    }
+    firstFrame_ = false;
+    ++frameCount_;
+    unscaledDeltaTime_ = static_cast<float>(dt);
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    unscaledTime_ += dt;
+    time_ += static_cast<double>(deltaTime_);
+}
+
+void Player::RunStarts() {
+    scratch_.swap(pendingStarts_);
+    pendingStarts_.clear();
+    for (Component* c : scratch_) c->startQueued_ = false;
+    for (Component* c : scratch_) {
+        if (c->IsDestroyed() || c->started_) continue;
+        if (!c->live_) continue;  // queued again when it is enabled
+        c->started_ = true;
+        ComponentRunner::Guard([c] { c->OnStart(); });
+    }
+    scratch_.clear();
+}
+
+void Player::RunUpdates(bool frameEnd) {
+    scratch_.assign(live_.begin(), live_.end());
+    for (Component* c : scratch_) {
+        if (!c->live_ || !c->started_) continue;
+        try {
+            if (frameEnd) {
+                c->OnFrameEnd();
+            } else {
+                c->OnUpdate();
+            }
+        } catch (...) {
+            ReportException(std::current_exception());
+        }
+    }
+    scratch_.clear();
+}
+
+void Player::RunDestroyQueue() {
+    while (!destroyQueue_.empty()) {
+        auto queue = std::exchange(destroyQueue_, {});
+        for (const auto& object : queue) DestroyImmediate(object);
+    }
+}
+
+// ---- facades ----
+
+long long Time::FrameCount() { return Player::Current().frameCount_; }
+float Time::DeltaTime() { return Player::Current().deltaTime_; }
+float Time::UnscaledDeltaTime() { return Player::Current().unscaledDeltaTime_; }
+double Time::TimeSinceStart() { return Player::Current().time_; }
+double Time::UnscaledTimeSinceStart() { return Player::Current().unscaledTime_; }
+float Time::TimeScale() { return Player::Current().timeScale_; }
+void Time::SetTimeScale(float scale) { Player::Current().timeScale_ = std::max(0.0f, scale); }
+
+void Log::Write(LogLevel level, std::string_view line) {
+    Player* player = Player::CurrentOrNull();
+    if (player == nullptr) {
+        WriteToStandardOutput(level, line);
+        return;
+    }
+    if (!player->logEnabled_) return;
+    for (const auto& [id, sink] : player->sinks_) sink(level, line);
+}
+
+bool Log::Enabled() { return Player::Current().logEnabled_; }
+void Log::SetEnabled(bool enabled) { Player::Current().logEnabled_ = enabled; }
+
+int Log::AddSink(LogSink sink) {
+    Player& player = Player::Current();
+    const int id = player.nextSinkId_++;
+    player.sinks_.emplace(id, std::move(sink));
+    return id;
+}
+
+void Log::RemoveSink(int id) { Player::Current().sinks_.erase(id); }
+
+void Log::WriteToStandardOutput(LogLevel level, std::string_view line) {
+    switch (level) {
+        case LogLevel::Info: std::cout << line << '\n'; break;
+        case LogLevel::Warning: std::cout << "[warning] " << line << '\n'; break;
+        case LogLevel::Error: std::cout << "[error] " << line << '\n'; break;
+    }
+    std::cout.flush();
+}
+
+const std::string& Application::PersistentDataPath() { return Player::Current().options_.persistentDataPath; }
+const std::string& Application::Version() { return Player::Current().options_.applicationVersion; }
+bool Application::IsEditor() { return Player::Current().options_.isEditor; }
+int Application::TargetFrameRate() { return Player::Current().targetFrameRate_; }
+void Application::SetTargetFrameRate(int frameRate) { Player::Current().targetFrameRate_ = frameRate; }
+const std::string& Application::DeviceUniqueIdentifier() { return Player::Current().options_.deviceUniqueIdentifier; }
+
+int Screen::Width() { return Player::Current().screenWidth_; }
+int Screen::Height() { return Player::Current().screenHeight_; }
+void Screen::SetSize(int width, int height) {
+    Player::Current().screenWidth_ = width;
+    Player::Current().screenHeight_ = height;
+}
+int Screen::SleepTimeout() { return Player::Current().sleepTimeout_; }
+void Screen::SetSleepTimeout(int timeout) { Player::Current().sleepTimeout_ = timeout; }
+
+bool Input::GetKeyDown(KeyCode key) {
+    const auto& keys = Player::Current().frameKeys_;
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+int Input::TouchCount() { return static_cast<int>(Player::Current().frameTouches_.size()); }
+Touch Input::GetTouch(int index) { return Player::Current().frameTouches_.at(static_cast<std::size_t>(index)); }
+void Input::InjectKeyDown(KeyCode key) { Player::Current().pendingKeys_.push_back(key); }
+void Input::InjectTouch(Touch touch) { Player::Current().pendingTouches_.push_back(touch); }
+
+}  // namespace Ostrel

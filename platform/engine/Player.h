@@ -1,0 +1,147 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+
+namespace Ostrel {
+
+class Component;
+class Scene;
+class SceneObject;
+struct RoutineState;
+
+// Steps of one frame, in the order Tick runs them.
+enum class FramePhase { Async, Tween };
+
+struct PlayerOptions {
+    std::string persistentDataPath;  // created when missing
+    std::string deviceUniqueIdentifier = "0123456789abcdef0123456789abcdef";
+    std::string applicationVersion = "1.0.0";
+    bool isEditor = false;
+    bool realTime = false;           // real frame times instead of the fixed step
+    double fixedDeltaTime = 1.0 / 60.0;
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+};
+
+// The engine's player: owns the scenes, their objects and the per-player services, and
+// runs the frame loop. One player is current at a time.
+class Player {
+public:
+    explicit Player(PlayerOptions options);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    static Player& Current();
+    static Player* CurrentOrNull();
+
+    // One frame: time, input, start, update, async, tween, routines, frame end, destruction.
+    void Tick();
+    void TickFrames(int frames);
+
+    const PlayerOptions& Options() const { return options_; }
+    void SetFixedDeltaTime(double seconds) { options_.fixedDeltaTime = seconds; }
+
+    // A per-player service, made on first use and destroyed with the player.
+    template <class S>
+    S& Service() {
+        const std::type_index key{typeid(S)};
+        if (const auto it = serviceIndex_.find(key); it != serviceIndex_.end()) return *static_cast<S*>(it->second);
+        auto service = std::make_shared<S>(*this);
+        S& ref = *service;
+        services_.push_back(service);
+        serviceIndex_.emplace(key, &ref);
+        return ref;
+    }
+
+    // Phases run by layers above the engine (tasks, tweens).
+    void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+
+    // Reports an exception that escaped an engine callback as an error line.
+    static void ReportException(std::exception_ptr error);
+
+private:
+    friend class Time;
+    friend class Log;
+    friend class Application;
+    friend class Screen;
+    friend class Input;
+    friend class Preferences;
+    friend class SceneGraph;
+    friend class SceneManager;
+    friend class ComponentRunner;
+    friend class RoutineRunner;
+    friend class ObjectLifetime;
+    friend class Instantiator;
+    friend class RoutineHandle;
+
+    void AdvanceTime();
+    void RunStarts();
+    void RunUpdates(bool frameEnd);
+    void RunDestroyQueue();
+
+    PlayerOptions options_;
+    Player* previous_ = nullptr;
+
+    // time
+    long long frameCount_ = 0;
+    float deltaTime_ = 0;
+    float unscaledDeltaTime_ = 0;
+    double time_ = 0;
+    double unscaledTime_ = 0;
+    float timeScale_ = 1;
+    int targetFrameRate_ = -1;
+    std::chrono::steady_clock::time_point lastFrame_;
+    bool firstFrame_ = true;
+
+    // log
+    bool logEnabled_ = true;
+    int nextSinkId_ = 1;
+    std::map<int, LogSink> sinks_;
+
+    // screen and input
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
+    int sleepTimeout_ = -2;
+    std::vector<KeyCode> pendingKeys_, frameKeys_;
+    std::vector<Touch> pendingTouches_, frameTouches_;
+
+    // preferences, loaded on first use
+    bool prefsLoaded_ = false;
+    std::map<std::string, int> prefs_;
+
+    // scenes and objects
+    std::vector<std::shared_ptr<Scene>> scenes_;
+    Scene* activeScene_ = nullptr;
+    int nextSceneHandlerId_ = 1;
+    std::map<int, std::function<void(const Ref<Scene>&, const Ref<Scene>&)>> sceneChanged_;
+    std::unordered_map<const SceneObject*, std::shared_ptr<SceneObject>> objects_;
+    std::vector<Component*> live_;
+    std::vector<Component*> pendingStarts_;
+    std::vector<Component*> scratch_;
+    std::vector<Ref<Object>> destroyQueue_;
+    std::vector<std::shared_ptr<Object>> graveyard_;  // freed at the end of the frame
+    bool tearingDown_ = false;
+
+    // routines
+    std::vector<std::shared_ptr<RoutineState>> routines_;
+    std::vector<std::shared_ptr<RoutineState>> routineScratch_;
+
+    std::vector<std::function<void()>> asyncHooks_, tweenHooks_;
+    std::vector<std::shared_ptr<void>> services_;
+    std::unordered_map<std::type_index, void*> serviceIndex_;
+};
+
+}  // namespace Ostrel

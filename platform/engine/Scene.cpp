@@ -1,0 +1,159 @@
+#include "platform/engine/Scene.h"
+
+#include <algorithm>
+
+#include "platform/engine/EngineInternals.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/SceneObject.h"
+
+namespace Ostrel {
+
+OSTREL_REGISTER_TYPE(Scene);
+
+std::vector<Ref<SceneObject>> Scene::RootObjects() const {
+    std::vector<Ref<SceneObject>> roots;
+    roots.reserve(roots_.size());
+    for (SceneObject* o : roots_) roots.push_back(Ref<SceneObject>::From(o));
+    return roots;
+}
+
+void SceneManager::RaiseActiveSceneChanged(Player& player, Scene* previous, Scene* next) {
+    const auto handlers = player.sceneChanged_;
+    for (const auto& [id, handler] : handlers) {
+        ComponentRunner::Guard([&] { handler(Ref<Scene>::From(previous), Ref<Scene>::From(next)); });
+    }
+}
+
+}  // namespace Ostrel
+
+namespace Ostrel {
+
+Ref<Scene> SceneManager::CreateScene(std::string name) {
+    Player& player = Player::Current();
+    auto scene = std::make_shared<Scene>();
+    scene->SetName(std::move(name));
+    player.scenes_.push_back(scene);
+    if (player.activeScene_ == nullptr) {
+        player.activeScene_ = scene.get();
+        RaiseActiveSceneChanged(player, nullptr, scene.get());
+    }
+    return Ref<Scene>(scene);
+}
+
+Ref<Scene> SceneManager::ActiveScene() { return Ref<Scene>::From(Player::Current().activeScene_); }
+
+void SceneManager::SetActiveScene(const Ref<Scene>& scene) {
+    Player& player = Player::Current();
+    Scene* next = scene.Get();
+    if (next == nullptr) throw NullReferenceError("cannot activate a scene that is not loaded");
+    if (next == player.activeScene_) return;
+    Scene* previous = player.activeScene_;
+    player.activeScene_ = next;
+    RaiseActiveSceneChanged(player, previous, next);
+}
+
+std::vector<Ref<Scene>> SceneManager::LoadedScenes() {
+    std::vector<Ref<Scene>> scenes;
+    for (const auto& s : Player::Current().scenes_) scenes.emplace_back(s);
+    return scenes;
+}
+
+void SceneManager::UnloadScene(const Ref<Scene>& sceneRef) {
+    Player& player = Player::Current();
+    Scene* scene = sceneRef.Get();
+    if (scene == nullptr) return;
+    const std::vector<SceneObject*> roots = scene->roots_;
+    for (SceneObject* root : roots) DestroyImmediate(Ref<SceneObject>::From(root));
+    auto& scenes = player.scenes_;
+    const auto it = std::find_if(scenes.begin(), scenes.end(), [&](const auto& s) { return s.get() == scene; });
+    std::shared_ptr<Scene> owned = *it;
+    scenes.erase(it);
+    ObjectLifetime::MarkDestroyed(*scene);
+    if (player.activeScene_ == scene) {
+        player.activeScene_ = scenes.empty() ? nullptr : scenes.front().get();
+        RaiseActiveSceneChanged(player, scene, player.activeScene_);
+    }
+    SceneGraph::Bury(std::move(owned));
+}
+
+int SceneManager::AddActiveSceneChanged(std::function<void(const Ref<Scene>&, const Ref<Scene>&)> handler) {
+    Player& player = Player::Current();
+    const int id = player.nextSceneHandlerId_++;
+    player.sceneChanged_.emplace(id, std::move(handler));
+    return id;
+}
+
+void SceneManager::RemoveActiveSceneChanged(int id) { Player::Current().sceneChanged_.erase(id); }
+
+namespace {
+Ref<Component> FindInSubtree(const SceneObject& object, const TypeInfo& type) {
+    if (object.IsDestroyed() || !object.ActiveInHierarchy()) return {};
+    if (auto found = object.GetComponent(type)) return found;
+    const Transform& t = *object.GetTransform();
+    for (std::size_t i = 0; i < t.ChildCount(); ++i) {
+        if (auto found = FindInSubtree(*t.GetChild(i)->GetSceneObject(), type)) return found;
+    }
+    return {};
+}
+}  // namespace
+
+Ref<Component> SceneManager::FindFirstComponent(const TypeInfo& type) {
+    for (const auto& scene : Player::Current().scenes_) {
+        for (SceneObject* root : scene->roots_) {
+            if (auto found = FindInSubtree(*root, type)) return found;
+        }
+    }
+    return {};
+}
+
+// ---- hierarchy bookkeeping ----
+
+Ref<SceneObject> SceneGraph::NewObject(std::string name, bool ui, SceneObject::Space space) {
+    Player& player = Player::Current();
+    auto object = std::make_shared<SceneObject>();
+    object->SetName(std::move(name));
+    player.objects_.emplace(object.get(), object);
+    std::shared_ptr<Transform> transform =
+        ui ? std::static_pointer_cast<Transform>(std::make_shared<RectTransform>()) : std::make_shared<Transform>();
+    object->transform_ = transform.get();
+    Scene* scene = space == SceneObject::Space::ActiveScene ? player.activeScene_ : nullptr;
+    AddRoot(*object, scene);
+    object->Attach(std::move(transform));
+    object->RefreshActive();
+    return Ref<SceneObject>(object);
+}
+
+void SceneGraph::AddRoot(SceneObject& object, Scene* scene) {
+    MoveToScene(object, scene);
+    if (scene != nullptr) scene->roots_.push_back(&object);
+}
+
+void SceneGraph::RemoveRoot(SceneObject& object) {
+    if (object.scene_ == nullptr) return;
+    auto& roots = object.scene_->roots_;
+    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+}
+
+void SceneGraph::MoveToScene(SceneObject& object, Scene* scene) {
+    object.scene_ = scene;
+    if (object.transform_ == nullptr) return;
+    for (Transform* child : object.transform_->children_) MoveToScene(*child->owner_, scene);
+}
+
+const std::vector<SceneObject*>& SceneGraph::Roots(const Scene& scene) { return scene.roots_; }
+
+std::shared_ptr<SceneObject> SceneGraph::Disown(const SceneObject& object) {
+    auto& objects = Player::Current().objects_;
+    const auto it = objects.find(&object);
+    if (it == objects.end()) return {};
+    auto owned = std::move(it->second);
+    objects.erase(it);
+    return owned;
+}
+
+void SceneGraph::Bury(std::shared_ptr<Object> object) {
+    if (object) Player::Current().graveyard_.push_back(std::move(object));
+}
+
+}  // namespace Ostrel

@@ -1,0 +1,148 @@
+#include "platform/hotupdate/CodeModule.h"
+
+#include "platform/hotupdate/CodeModuleError.h"
+#include "platform/hotupdate/CodeModulePackage.h"
+
+#include <sodium.h>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace Ostrel {
+
+struct CodeModule::Loaded {
+    std::string name;
+    std::array<std::uint8_t, 32> sha256{};
+    void* handle = nullptr;
+    // Held open for the life of the process. The loader remembers each module by the path it was
+    // opened under, "/proc/self/fd/N"; if N were closed and reused, a later module opened under
+    // the same path would be answered with this one instead of being loaded.
+    int fd = -1;
+};
+
+namespace {
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd_) : fd(fd_) {}
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    FileDescriptor(FileDescriptor&& other) noexcept : fd(other.Release()) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
+
+    int Get() const { return fd; }
+    int Release() { return std::exchange(fd, -1); }
+
+private:
+    int fd;
+};
+
+[[noreturn]] void Fail(CodeModuleErrorKind kind, const std::string& moduleName, const std::string& message) {
+    throw CodeModuleError(kind, "code module '" + moduleName + "': " + message);
+}
+
+[[noreturn]] void FailSystem(const std::string& moduleName, const char* what) {
+    const int error = errno;
+    Fail(CodeModuleErrorKind::SystemError, moduleName, std::string(what) + " failed: " + std::strerror(error));
+}
+
+// An in-memory file holding exactly `bytes`, sealed so that neither we nor anyone holding the
+// descriptor can change what the loader maps.
+FileDescriptor MakeSealedFile(const std::string& moduleName, std::span<const std::uint8_t> bytes) {
+    FileDescriptor file(::memfd_create(("ostrel-module:" + moduleName).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (file.Get() < 0) {
+        FailSystem(moduleName, "memfd_create");
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(file.Get(), bytes.data() + written, bytes.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            FailSystem(moduleName, "writing the in-memory file");
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    if (::fcntl(file.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+        FailSystem(moduleName, "sealing the in-memory file");
+    }
+    return file;
+}
+
+struct LoadedModules {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<const CodeModule::Loaded>, std::less<>> byName;
+};
+
+// Process-wide, like the loader's own list it mirrors; never shrinks.
+LoadedModules& Modules() {
+    static LoadedModules modules;
+    return modules;
+}
+
+} // namespace
+
+CodeModule CodeModule::Load(std::span<const std::uint8_t> package, std::span<const std::uint8_t, PublicKeySize> publicKey) {
+    VerifiedCodeModule verified = VerifyCodeModulePackage(package, publicKey);
+
+    auto loaded = std::make_shared<Loaded>();
+    loaded->name = std::move(verified.name);
+    crypto_hash_sha256(loaded->sha256.data(), verified.sharedObject.data(), verified.sharedObject.size());
+
+    // Held across dlopen so that two threads loading one module cannot both run its initialisers.
+    auto& modules = Modules();
+    const std::lock_guard lock(modules.mutex);
+    if (const auto it = modules.byName.find(loaded->name); it != modules.byName.end()) {
+        if (sodium_memcmp(it->second->sha256.data(), loaded->sha256.data(), loaded->sha256.size()) != 0) {
+            Fail(CodeModuleErrorKind::NameConflict, loaded->name, "a different module of this name is already loaded");
+        }
+        return CodeModule(it->second);
+    }
+
+    FileDescriptor file = MakeSealedFile(loaded->name, verified.sharedObject);
+    verified.sharedObject = {};
+    const std::string path = "/proc/self/fd/" + std::to_string(file.Get());
+    ::dlerror();
+    loaded->handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (loaded->handle == nullptr) {
+        const char* error = ::dlerror();
+        Fail(CodeModuleErrorKind::LoadFailed, loaded->name,
+             std::string("dlopen failed: ") + (error != nullptr ? error : "unknown error"));
+    }
+    loaded->fd = file.Release();
+    modules.byName.emplace(loaded->name, loaded);
+    return CodeModule(std::move(loaded));
+}
+
+CodeModule CodeModule::Load(std::span<const std::uint8_t> package, std::string_view publicKeyHex) {
+    const PublicKey key = ParsePublicKeyHex(publicKeyHex);
+    return Load(package, key);
+}
+
+const std::string& CodeModule::Name() const {
+    return loaded->name;
+}
+
+const std::array<std::uint8_t, 32>& CodeModule::Sha256() const {
+    return loaded->sha256;
+}
+
+void* CodeModule::Symbol(const char* symbolName) const {
+    return ::dlsym(loaded->handle, symbolName);
+}
+
+} // namespace Ostrel

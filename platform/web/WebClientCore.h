@@ -1,0 +1,47 @@
+#pragma once
+
+// Internal to the web layer: the state a client shares with its operations, so that an
+// operation can cancel itself and outlive its client safely.
+
+#include "platform/web/CurlHandles.h"
+#include "platform/web/WebRequest.h"
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace Ostrel {
+
+class WebOperation;
+
+class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
+public:
+    WebClientCore();
+    ~WebClientCore();
+    WebClientCore(const WebClientCore&) = delete;
+    WebClientCore& operator=(const WebClientCore&) = delete;
+
+    std::shared_ptr<WebOperation> Send(WebRequest request);
+    void Poll();
+    std::size_t PendingCount() const noexcept;
+    // Aborts every operation; the core accepts nothing afterwards.
+    void Shutdown() noexcept;
+
+    // For WebOperation.
+    void Detach(WebOperation& operation) noexcept;
+    void QueueCallback(std::shared_ptr<WebOperation> operation);
+
+private:
+    void Perform(std::vector<std::shared_ptr<WebOperation>>& finished);
+    void FailRunning(const std::string& reason, std::vector<std::shared_ptr<WebOperation>>& finished);
+
+    CurlMultiHandle multi;
+    std::unordered_map<CURL*, std::shared_ptr<WebOperation>> running;
+    std::vector<std::shared_ptr<WebOperation>> refused;
+    std::vector<std::shared_ptr<WebOperation>> callbacksDue;
+    bool polling = false;
+    bool closed = false;
+};
+
+} // namespace Ostrel

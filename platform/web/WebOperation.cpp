@@ -1,0 +1,110 @@
+#include "platform/web/WebOperation.h"
+
+#include "platform/web/WebClientCore.h"
+#include "platform/web/WebTransfer.h"
+
+#include <utility>
+
+namespace Ostrel {
+
+WebOperation::WebOperation(Key, WebRequest request, std::weak_ptr<WebClientCore> owner)
+    : request(std::move(request))
+    , owner(std::move(owner))
+{
+}
+
+WebOperation::~WebOperation() = default;
+
+std::string WebOperation::Text() const
+{
+    return std::string(data.begin(), data.end());
+}
+
+std::optional<std::string> WebOperation::GetResponseHeader(std::string_view name) const
+{
+    std::optional<std::string> found;
+    for (const WebHeader& header : responseHeaders) {
+        if (!HeaderNameEquals(header.name, name)) {
+            continue;
+        }
+        if (found) {
+            found->append(", ").append(header.value);
+        } else {
+            found = header.value;
+        }
+    }
+    return found;
+}
+
+void WebOperation::OnCompleted(std::function<void(WebOperation&)> callback)
+{
+    if (aborted) {
+        return;
+    }
+    onCompleted = std::move(callback);
+    if (IsDone() && onCompleted) {
+        if (const auto core = owner.lock()) {
+            core->QueueCallback(shared_from_this());
+        }
+    }
+}
+
+void WebOperation::Abort()
+{
+    const auto keepAlive = shared_from_this();
+    if (!aborted) {
+        if (const auto core = owner.lock()) {
+            core->Detach(*this);
+        }
+    }
+    MarkAborted();
+}
+
+void WebOperation::Dispose()
+{
+    Abort();
+    data = {};
+    responseHeaders = {};
+}
+
+void WebOperation::Complete(WebResult finalResult, std::string finalError)
+{
+    result = finalResult;
+    error = std::move(finalError);
+}
+
+void WebOperation::CompleteTransfer(int curlCode)
+{
+    const WebOutcome outcome = transfer->Finish(static_cast<CURLcode>(curlCode));
+    responseCode = outcome.responseCode;
+    data = transfer->TakeBody();
+    responseHeaders = transfer->TakeHeaders();
+    transfer.reset();
+    Complete(outcome.result, outcome.error);
+}
+
+void WebOperation::MarkAborted()
+{
+    aborted = true;
+    onCompleted = nullptr;
+    if (IsDone()) {
+        return;
+    }
+    // The client has already taken the handle out of its multi handle.
+    transfer.reset();
+    refusal.clear();
+    Complete(WebResult::ConnectionError, "Request aborted");
+}
+
+void WebOperation::RunCallback()
+{
+    if (aborted || !onCompleted) {
+        return;
+    }
+    // Moved out first so that it runs once even if it sets a new callback.
+    const auto callback = std::move(onCompleted);
+    onCompleted = nullptr;
+    callback(*this);
+}
+
+} // namespace Ostrel

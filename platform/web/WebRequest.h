@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/web/WebHeader.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Ostrel {
+
+enum class WebMethod {
+    Head,
+    Get,
+};
+
+// What to fetch and under which limits. Only http:// and https:// urls are accepted, and
+// redirects are followed only to those schemes.
+struct WebRequest {
+    WebMethod method = WebMethod::Get;
+    std::string url;
+    std::vector<WebHeader> headers;
+    // Whole transfer, redirects included; must be finite and above zero.
+    double timeLimitSeconds = 30.0;
+    // 0 means a redirect response is itself the answer; negative is refused.
+    int maxRedirects = 5;
+    // Bodies larger than this end as DataProcessingError; none means no limit.
+    std::optional<std::size_t> maxBodySize;
+
+    static WebRequest Get(std::string url);
+    static WebRequest Head(std::string url);
+
+    WebRequest& AddHeader(std::string name, std::string value);
+
+    // Why the request cannot be sent, or none when it can.
+    std::optional<std::string> FindProblem() const;
+};
+
+} // namespace Ostrel

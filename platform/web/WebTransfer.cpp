@@ -1,0 +1,230 @@
+#include "platform/web/WebTransfer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <sstream>
+#include <string_view>
+
+namespace Ostrel {
+
+namespace {
+
+constexpr const char* WebSchemes = "http,https";
+
+std::string_view TrimLineEnd(std::string_view line) noexcept
+{
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+std::string_view TrimSpaces(std::string_view text) noexcept
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string FormatSeconds(double seconds)
+{
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+long ToMilliseconds(double seconds) noexcept
+{
+    const double milliseconds = std::ceil(seconds * 1000.0);
+    constexpr double largest = static_cast<double>(std::numeric_limits<long>::max() / 2);
+    return milliseconds >= largest ? static_cast<long>(largest) : std::max(1L, static_cast<long>(milliseconds));
+}
+
+} // namespace
+
+std::optional<std::string> WebTransfer::Configure(const WebRequest& request)
+{
+    easy.reset(curl_easy_init());
+    if (!easy) {
+        return "Cannot prepare the request: libcurl has no memory for it";
+    }
+    maxBodySize = request.maxBodySize;
+    timeLimitSeconds = request.timeLimitSeconds;
+    maxRedirects = request.maxRedirects;
+
+    for (const WebHeader& header : request.headers) {
+        // "Name;" is libcurl's way to send a header whose value is empty.
+        const std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+        curl_slist* const grown = curl_slist_append(requestHeaders.get(), line.c_str());
+        if (grown == nullptr) {
+            return "Cannot prepare the request: no memory for its headers";
+        }
+        // Appending to a list answers its unchanged head; only the first append creates one.
+        if (!requestHeaders) {
+            requestHeaders.reset(grown);
+        }
+    }
+
+    CURL* const handle = easy.get();
+    CURLcode code = CURLE_OK;
+    const auto set = [&](CURLoption option, auto value) {
+        if (code == CURLE_OK) {
+            code = curl_easy_setopt(handle, option, value);
+        }
+    };
+    set(CURLOPT_URL, request.url.c_str());
+    set(CURLOPT_PROTOCOLS_STR, WebSchemes);
+    set(CURLOPT_REDIR_PROTOCOLS_STR, WebSchemes);
+    set(CURLOPT_NOSIGNAL, 1L);
+    set(CURLOPT_ERRORBUFFER, errorText.data());
+    set(CURLOPT_WRITEFUNCTION, &WebTransfer::ReceiveBody);
+    set(CURLOPT_WRITEDATA, static_cast<void*>(this));
+    set(CURLOPT_HEADERFUNCTION, &WebTransfer::ReceiveHeader);
+    set(CURLOPT_HEADERDATA, static_cast<void*>(this));
+    set(CURLOPT_TIMEOUT_MS, ToMilliseconds(request.timeLimitSeconds));
+    set(CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
+    set(CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
+    if (request.method == WebMethod::Head) {
+        set(CURLOPT_NOBODY, 1L);
+    } else {
+        set(CURLOPT_HTTPGET, 1L);
+    }
+    if (requestHeaders) {
+        set(CURLOPT_HTTPHEADER, requestHeaders.get());
+    }
+    if (code != CURLE_OK) {
+        return std::string("Cannot prepare the request: ") + curl_easy_strerror(code);
+    }
+    return std::nullopt;
+}
+
+std::size_t WebTransfer::ReceiveBody(char* data, std::size_t size, std::size_t count, void* self) noexcept
+{
+    const std::size_t length = size * count;
+    return static_cast<WebTransfer*>(self)->AppendBody(data, length) ? length : 0;
+}
+
+std::size_t WebTransfer::ReceiveHeader(char* data, std::size_t size, std::size_t count, void* self) noexcept
+{
+    const std::size_t length = size * count;
+    try {
+        static_cast<WebTransfer*>(self)->AppendHeaderLine(std::string_view(data, length));
+    } catch (const std::bad_alloc&) {
+        static_cast<WebTransfer*>(self)->outOfMemory = true;
+        return 0;
+    }
+    return length;
+}
+
+bool WebTransfer::AppendBody(const char* data, std::size_t length)
+{
+    if (maxBodySize && length > *maxBodySize - std::min(*maxBodySize, body.size())) {
+        bodyTooLarge = true;
+        return false;
+    }
+    try {
+        body.insert(body.end(), reinterpret_cast<const std::uint8_t*>(data),
+            reinterpret_cast<const std::uint8_t*>(data) + length);
+    } catch (const std::exception&) {
+        outOfMemory = true;
+        return false;
+    }
+    return true;
+}
+
+void WebTransfer::AppendHeaderLine(std::string_view line)
+{
+    line = TrimLineEnd(line);
+    if (line.empty()) {
+        return;
+    }
+    if (line.starts_with("HTTP/")) {
+        // A new response begins (after a redirect or an interim 1xx): only the last one counts.
+        headers.clear();
+        body.clear();
+        statusLine.assign(line);
+        return;
+    }
+    if ((line.front() == ' ' || line.front() == '\t')) {
+        // An obsolete folded line continues the previous header's value.
+        if (!headers.empty()) {
+            const std::string_view more = TrimSpaces(line);
+            if (!more.empty()) {
+                headers.back().value.append(" ").append(more);
+            }
+        }
+        return;
+    }
+    const auto colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0) {
+        return;
+    }
+    headers.push_back(WebHeader{std::string(TrimSpaces(line.substr(0, colon))), std::string(TrimSpaces(line.substr(colon + 1)))});
+}
+
+std::string WebTransfer::DescribeCurlError(CURLcode code) const
+{
+    std::string text = curl_easy_strerror(code);
+    const std::string_view detail(errorText.data());
+    if (!detail.empty()) {
+        text.append(": ").append(TrimLineEnd(detail));
+    }
+    return text;
+}
+
+WebOutcome WebTransfer::Finish(CURLcode code) const
+{
+    WebOutcome outcome;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.responseCode);
+
+    if (bodyTooLarge) {
+        outcome.result = WebResult::DataProcessingError;
+        outcome.error = "Response body exceeds the limit of " + std::to_string(maxBodySize.value_or(0)) + " bytes";
+        return outcome;
+    }
+    if (outOfMemory) {
+        outcome.result = WebResult::DataProcessingError;
+        outcome.error = "Out of memory while receiving the response";
+        return outcome;
+    }
+    switch (code) {
+    case CURLE_OK:
+        if (outcome.responseCode >= 400) {
+            outcome.result = WebResult::ProtocolError;
+            outcome.error = statusLine.empty() ? "HTTP error " + std::to_string(outcome.responseCode) : statusLine;
+        } else {
+            outcome.result = WebResult::Success;
+        }
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        outcome.result = WebResult::ConnectionError;
+        outcome.error = "Request timed out after " + FormatSeconds(timeLimitSeconds) + " s";
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        outcome.result = WebResult::ConnectionError;
+        outcome.error = "Too many redirects (limit " + std::to_string(maxRedirects) + ")";
+        break;
+    case CURLE_PARTIAL_FILE:
+        outcome.result = WebResult::DataProcessingError;
+        outcome.error = "Response body incomplete: " + DescribeCurlError(code);
+        break;
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_FILESIZE_EXCEEDED:
+    case CURLE_WRITE_ERROR:
+        outcome.result = WebResult::DataProcessingError;
+        outcome.error = DescribeCurlError(code);
+        break;
+    default:
+        outcome.result = WebResult::ConnectionError;
+        outcome.error = DescribeCurlError(code);
+        break;
+    }
+    return outcome;
+}
+
+} // namespace Ostrel

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/async/Async.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Time.h"
+#include "tests/support/PlayerFixture.h"
+
+using namespace Ostrel;
+
+namespace {
+
+using TaskTest = Testing::PlayerFixture;
+
+TEST_F(TaskTest, StartsEagerlyAndAwaitingAFinishedTaskDoesNotSuspend) {
+    std::vector<int> steps;
+    auto inner = [&]() -> Task<int> {
+        steps.push_back(1);
+        co_return 5;
+    };
+    auto outer = [&]() -> Task<int> {
+        const int v = co_await inner();
+        steps.push_back(2);
+        co_return v + 1;
+    };
+    auto task = outer();
+    EXPECT_TRUE(task.IsCompleted());
+    EXPECT_EQ(task.Result(), 6);
+    EXPECT_EQ(steps, (std::vector<int>{1, 2}));
+}
+
+TEST_F(TaskTest, FrameDelayResumesInTheAsyncPhaseAfterThatManyFrames) {
+    long long resumedAt = -1;
+    // A coroutine lambda must outlive its suspension: keep it named.
+    auto body = [&]() -> Task<> {
+        co_await Async::DelayFrame(4);
+        resumedAt = Time::FrameCount();
+    };
+    auto task = body();
+    Step(3);
+    EXPECT_FALSE(task.IsCompleted());
+    Step();
+    EXPECT_EQ(resumedAt, 4);
+}
+
+TEST_F(TaskTest, TimedDelayUsesScaledTimeAndNeverResumesAtScaleZero) {
+    auto task = Async::Delay(500);
+    Step(29);
+    EXPECT_FALSE(task.IsCompleted());
+    Step();
+    EXPECT_TRUE(task.IsCompleted());
+
+    Time::SetTimeScale(0);
+    auto frozen = Async::Delay(10);
+    Step(1000);
+    EXPECT_FALSE(frozen.IsCompleted());
+}
+
+TEST_F(TaskTest, ExceptionsReachTheAwaiterAndForgetLogsUnobservedOnes) {
+    auto failing = []() -> Task<int> {
+        co_await Async::Yield();
+        throw std::runtime_error("load failed");
+    };
+    auto callerBody = [&]() -> Task<std::string> {
+        try {
+            co_await failing();
+        } catch (const std::exception& e) {
+            co_return std::string(e.what());
+        }
+        co_return std::string("no error");
+    };
+    auto caller = callerBody();
+    EXPECT_EQ(RunUntilDone(caller), "load failed");
+    EXPECT_TRUE(log->Errors().empty());
+
+    auto forgotten = failing();
+    forgotten.Forget();
+    Step();
+    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"load failed"}));
+}
+
+TEST_F(TaskTest, WhenAnyAnswersTheIndexOfTheFirst) {
+    auto race = Async::WhenAny(Async::Delay(1000), Async::DelayFrame(2));
+    EXPECT_EQ(RunUntilDone(race), 1);
+    auto done = Async::WhenAny(CompletedTask(), Async::DelayFrame(2));
+    EXPECT_TRUE(done.IsCompleted());
+    EXPECT_EQ(done.Result(), 0);
+}
+
+TEST_F(TaskTest, SuspendedMemberCoroutineKeepsItsObjectAliveAndTeardownFreesIt) {
+    struct Window : Component {
+        OSTREL_OBJECT(Window, Component)
+    public:
+        int shown = 0;
+        Task<> Animate() {
+            co_await Async::DelayFrame(10);
+            ++shown;
+        }
+    };
+    auto object = SceneObject::Create("w");
+    auto task = object->AddComponent<Window>()->Animate();
+    DestroyImmediate(object);
+    Step(10);
+    EXPECT_TRUE(task.IsCompleted());
+    // A pending wait at player teardown is freed without running (LeakSanitizer checks).
+    [[maybe_unused]] auto pending = Async::DelayFrame(100);
+}
+
+}  // namespace

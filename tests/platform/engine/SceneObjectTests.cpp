@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "tests/platform/engine/EngineTestTypes.h"
+#include "tests/support/PlayerFixture.h"
+
+using namespace Ostrel;
+using EngineTest::Recorder;
+
+OSTREL_REGISTER_TYPE(EngineTest::Recorder);
+
+namespace {
+
+class SceneObjectTest : public Testing::PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        Recorder::Journal().clear();
+    }
+    std::vector<std::string>& journal = Recorder::Journal();
+};
+
+TEST_F(SceneObjectTest, CallbacksFollowTheFrameOrder) {
+    auto object = SceneObject::Create("a");
+    object->AddComponent<Recorder>();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable", "r:start", "r:update", "r:frameEnd"}));
+    journal.clear();
+    object->SetActive(false);
+    Step();
+    object->SetActive(true);
+    Destroy(object);
+    EXPECT_TRUE(object);  // destruction waits for the end of the frame
+    Step();
+    EXPECT_FALSE(object);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:disable", "r:enable", "r:update", "r:frameEnd", "r:disable",
+                                                 "r:destroy"}));
+}
+
+TEST_F(SceneObjectTest, InactiveObjectCreatesItsComponentsOnFirstActivation) {
+    auto object = SceneObject::Create("a");
+    object->SetActive(false);
+    object->AddComponent<Recorder>();
+    EXPECT_TRUE(journal.empty());
+    object->SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
+}
+
+TEST_F(SceneObjectTest, ComponentAddedDuringUpdateStartsNextFrame) {
+    struct Adder : Component {
+        OSTREL_OBJECT(Adder, Component)
+    public:
+        Ref<Recorder> added;
+    protected:
+        void OnUpdate() override {
+            if (!added) added = GetSceneObject()->AddComponent<Recorder>();
+        }
+    };
+    auto object = SceneObject::Create("a");
+    object->AddComponent<Adder>();
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable"}));
+    Step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable", "r:start", "r:update", "r:frameEnd"}));
+}
+
+TEST_F(SceneObjectTest, DestroyedReferenceTestsAsNoneInsideAMap) {
+    std::map<std::string, Ref<Recorder>> registry;
+    auto object = SceneObject::Create("a");
+    registry["a"] = object->AddComponent<Recorder>();
+    DestroyImmediate(object);
+    ASSERT_EQ(registry.size(), 1u);
+    EXPECT_FALSE(registry["a"]);
+    EXPECT_TRUE(registry["a"] == nullptr);
+    EXPECT_EQ(registry["a"]->tag, "r");  // memory stays valid
+}
+
+TEST_F(SceneObjectTest, HierarchyPathsSiblingsAndWorldPosition) {
+    auto root = SceneObject::Create("root");
+    auto a = SceneObject::Create("a");
+    auto b = SceneObject::Create("b");
+    auto c = SceneObject::Create("c");
+    a->GetTransform()->SetParent(root->GetTransform());
+    b->GetTransform()->SetParent(a->GetTransform());
+    c->GetTransform()->SetParent(root->GetTransform());
+    EXPECT_EQ(root->GetTransform()->Find("a/b"), b->GetTransform());
+    EXPECT_FALSE(root->GetTransform()->Find("a/x"));
+    c->GetTransform()->SetAsFirstSibling();
+    EXPECT_EQ(root->GetTransform()->GetChild(0), c->GetTransform());
+    EXPECT_EQ(a->GetTransform()->SiblingIndex(), 1);
+
+    root->GetTransform()->SetLocalPosition({1, 2, 0});
+    root->GetTransform()->SetLocalScale({2, 2, 2});
+    a->GetTransform()->SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(a->GetTransform()->Position(), (Vector3{3, 2, 0}));
+    a->GetTransform()->SetPosition({5, 2, 0});
+    EXPECT_EQ(a->GetTransform()->LocalPosition(), (Vector3{2, 0, 0}));
+
+    EXPECT_THROW(root->GetTransform()->SetParent(b->GetTransform()), HierarchyError);
+    EXPECT_EQ(root->GetTransform()->Parent(), nullptr);
+}
+
+TEST_F(SceneObjectTest, DeactivatingAParentDeactivatesItsSubtree) {
+    auto root = SceneObject::Create("root");
+    auto child = SceneObject::Create("child");
+    child->GetTransform()->SetParent(root->GetTransform());
+    auto recorder = child->AddComponent<Recorder>();
+    root->SetActive(false);
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    EXPECT_FALSE(recorder->IsActiveAndEnabled());
+    EXPECT_EQ(journal.back(), "r:disable");
+}
+
+TEST_F(SceneObjectTest, ComponentQueriesWalkTheSubtreeParentFirst) {
+    auto root = SceneObject::Create("root");
+    auto a = SceneObject::Create("a");
+    auto a1 = SceneObject::Create("a1");
+    auto b = SceneObject::Create("b");
+    a->GetTransform()->SetParent(root->GetTransform());
+    a1->GetTransform()->SetParent(a->GetTransform());
+    b->GetTransform()->SetParent(root->GetTransform());
+    for (auto& o : {root, a, a1, b}) o->AddComponent<Recorder>()->tag = o->Name();
+    b->SetActive(false);
+    auto names = [](const std::vector<Ref<Recorder>>& list) {
+        std::vector<std::string> out;
+        for (const auto& r : list) out.push_back(r->tag);
+        return out;
+    };
+    EXPECT_EQ(names(root->GetComponentsInChildren<Recorder>()), (std::vector<std::string>{"root", "a", "a1"}));
+    EXPECT_EQ(names(root->GetComponentsInChildren<Recorder>(true)), (std::vector<std::string>{"root", "a", "a1", "b"}));
+    EXPECT_EQ(a1->GetComponentInParent<Recorder>()->tag, "a1");
+}
+
+TEST_F(SceneObjectTest, AddComponentByRegistryEntry) {
+    auto object = SceneObject::Create("a");
+    const TypeInfo& type = TypeRegistry::Instance().Get("Recorder");
+    EXPECT_EQ(type.fullName, "EngineTest.Recorder");
+    auto added = object->AddComponent(type);
+    EXPECT_TRUE(RefCast<Recorder>(added));
+    EXPECT_THROW(TypeRegistry::Instance().Get("NoSuchType"), TypeError);
+    EXPECT_THROW(object->AddComponent(TypeOf<Scene>()), TypeError);
+}
+
+TEST_F(SceneObjectTest, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
+    auto outside = SceneObject::Create("outside");
+    auto original = SceneObject::Create("original", SceneObject::Space::Template);
+    auto child = SceneObject::Create("child", SceneObject::Space::Template);
+    child->GetTransform()->SetParent(original->GetTransform());
+    auto rootRecorder = original->AddComponent<Recorder>();
+    auto childRecorder = child->AddComponent<Recorder>();
+    rootRecorder->other = childRecorder;
+    rootRecorder->target = outside;
+    rootRecorder->list = {child->GetTransform(), outside->GetTransform()};
+    rootRecorder->number = 7;
+    EXPECT_TRUE(journal.empty());  // template space runs no callbacks
+
+    auto copy = Instantiate(original);
+    auto copied = copy->GetComponent<Recorder>();
+    auto copiedChild = copy->GetTransform()->Find("child");
+    ASSERT_TRUE(copied && copiedChild);
+    EXPECT_EQ(copied->other, copiedChild->GetSceneObject()->GetComponent<Recorder>());
+    EXPECT_EQ(copied->target, outside);
+    EXPECT_EQ(copied->list[0], copiedChild);
+    EXPECT_EQ(copied->list[1], outside->GetTransform());
+    EXPECT_EQ(copied->number, 7);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:create", "r:enable", "r:create", "r:enable"}));
+    EXPECT_THROW(Instantiate(Ref<SceneObject>{}), NullReferenceError);
+}
+
+TEST_F(SceneObjectTest, UnloadingASceneDestroysItsObjectsAndRaisesActiveChanged) {
+    auto second = SceneManager::CreateScene("second");
+    std::vector<std::string> changes;
+    SceneManager::AddActiveSceneChanged(
+        [&](const Ref<Scene>&, const Ref<Scene>& next) { changes.push_back(next ? next->Name() : "none"); });
+    auto object = SceneObject::Create("in main");
+    SceneManager::UnloadScene(SceneManager::ActiveScene());
+    EXPECT_FALSE(object);
+    EXPECT_EQ(SceneManager::ActiveScene(), second);
+    EXPECT_EQ(changes, (std::vector<std::string>{"second"}));
+}
+
+TEST_F(SceneObjectTest, FindFirstComponentSkipsInactiveObjects) {
+    auto inactive = SceneObject::Create("a");
+    inactive->AddComponent<Recorder>()->tag = "inactive";
+    inactive->SetActive(false);
+    EXPECT_FALSE(SceneManager::FindFirstComponent<Recorder>());
+    auto active = SceneObject::Create("b");
+    active->AddComponent<Recorder>()->tag = "active";
+    EXPECT_EQ(SceneManager::FindFirstComponent<Recorder>()->tag, "active");
+}
+
+TEST_F(SceneObjectTest, ExceptionInACallbackIsLoggedAndOthersRun) {
+    struct Thrower : Component {
+        OSTREL_OBJECT(Thrower, Component)
+    protected:
+        void OnUpdate() override { throw std::runtime_error("boom"); }
+    };
+    auto object = SceneObject::Create("a");
+    object->AddComponent<Thrower>();
+    object->AddComponent<Recorder>();
+    Step();
+    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"boom"}));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "r:update"), journal.end());
+}
+
+}  // namespace

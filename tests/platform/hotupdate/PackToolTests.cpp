@@ -1,0 +1,105 @@
+#include "platform/hotupdate/CodeModule.h"
+#include "platform/hotupdate/CodeModuleError.h"
+#include "platform/hotupdate/MetadataRegistry.h"
+#include "tests/platform/hotupdate/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace Ostrel {
+namespace {
+
+using Testing::Bytes;
+
+// Runs the tool without a shell and answers its exit status.
+int RunTool(std::vector<std::string> args) {
+    args.insert(args.begin(), OSTREL_PACKTOOL_PATH);
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        return -1;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+class PackToolTest : public ::testing::Test {
+protected:
+    std::string At(const char* name) const { return (dir.Path() / name).string(); }
+
+    Testing::TempDir dir;
+};
+
+TEST_F(PackToolTest, KeysAndSignedPackageLoadThroughTheRuntime) {
+    ASSERT_EQ(RunTool({"keygen", At("module.key"), At("module.pub")}), 0);
+    EXPECT_EQ(std::filesystem::file_size(At("module.key")), 64u);
+    struct stat info {};
+    ASSERT_EQ(::stat(At("module.key").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    const std::string publicHex = Testing::ReadText(At("module.pub"));
+    ASSERT_EQ(publicHex.size(), 65u);
+    EXPECT_EQ(publicHex.back(), '\n');
+
+    ASSERT_EQ(RunTool({"sign", At("module.key"), OSTREL_TEST_MODULE_PATH, At("HotUpdate.pkg"), "HotUpdate.dll"}), 0);
+    const std::string mark = At("mark");
+    ASSERT_EQ(::setenv("OSTREL_TEST_MODULE_MARK", mark.c_str(), 1), 0);
+    const CodeModule loaded = CodeModule::Load(Testing::ReadBytes(At("HotUpdate.pkg")), publicHex);
+    EXPECT_EQ(loaded.Name(), "HotUpdate.dll");
+    EXPECT_EQ(Testing::ReadText(mark), "first\n");
+}
+
+TEST_F(PackToolTest, SignNamesThePackageAfterTheFileByDefault) {
+    ASSERT_EQ(RunTool({"keygen", At("k"), At("k.pub")}), 0);
+    ASSERT_EQ(RunTool({"sign", At("k"), OSTREL_TEST_MODULE_PATH, At("p")}), 0);
+    const CodeModule loaded = CodeModule::Load(Testing::ReadBytes(At("p")), Testing::ReadText(At("k.pub")));
+    EXPECT_EQ(loaded.Name(), std::filesystem::path(OSTREL_TEST_MODULE_PATH).filename().string());
+}
+
+TEST_F(PackToolTest, NeverReplacesASecretKeyAndRefusesADamagedOne) {
+    ASSERT_EQ(RunTool({"keygen", At("k"), At("k.pub")}), 0);
+    const Bytes original = Testing::ReadBytes(At("k"));
+    EXPECT_NE(RunTool({"keygen", At("k"), At("other.pub")}), 0);
+    EXPECT_EQ(Testing::ReadBytes(At("k")), original);
+
+    Bytes damaged = original;
+    damaged[3] ^= 0x10;
+    Testing::WriteBytes(At("damaged"), damaged);
+    EXPECT_NE(RunTool({"sign", At("damaged"), OSTREL_TEST_MODULE_PATH, At("p")}), 0);
+    EXPECT_FALSE(std::filesystem::exists(At("p")));
+}
+
+TEST_F(PackToolTest, ImageRegistersUnderItsName) {
+    Testing::WriteBytes(At("described"), Bytes{1, 2, 3});
+    ASSERT_EQ(RunTool({"image", "Z_GamePackage.dll", At("described"), At("image")}), 0);
+    MetadataRegistry registry;
+    EXPECT_EQ(registry.Register(Testing::ReadBytes(At("image")), MetadataMode::SuperSet), LoadImageErrorCode::Ok);
+    EXPECT_TRUE(registry.IsRegistered("Z_GamePackage.dll"));
+}
+
+TEST_F(PackToolTest, BadArgumentsFailWithoutOutput) {
+    EXPECT_EQ(RunTool({}), 2);
+    EXPECT_EQ(RunTool({"sign", At("k")}), 2);
+    EXPECT_EQ(RunTool({"frobnicate", "a", "b"}), 2);
+    EXPECT_EQ(RunTool({"image", "", At("missing"), At("image")}), 1);
+    EXPECT_EQ(RunTool({"sign", At("missing-key"), OSTREL_TEST_MODULE_PATH, At("p")}), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+} // namespace
+} // namespace Ostrel
