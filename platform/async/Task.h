@@ -180,6 +180,13 @@ public:
         Resume();
         return true;
     }
+    // The result will never come (its producer is going away): frees the waiting coroutine,
+    // and with it whatever waits on that one, without resuming them.
+    void Abandon() {
+        if (state_->done) return;
+        if (auto waiting = std::exchange(state_->continuation, {})) waiting.destroy();
+    }
+
     bool SetException(std::exception_ptr error) {
         if (state_->done) return false;
         state_->Fail(std::move(error));

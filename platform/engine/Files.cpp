@@ -43,9 +43,11 @@ void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::fil
     }
 }
 
+// The process id keeps forked processes, whose generators start alike, apart.
 std::string TemporaryName(const std::filesystem::path& path) {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
-    return path.filename().string() + ".tmp" + std::to_string(generator() % 1000000000ULL);
+    return path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
+           std::to_string(generator() % 1000000000ULL);
 }
 
 }  // namespace
@@ -57,8 +59,15 @@ void WriteAtomically(const std::filesystem::path& path, std::span<const std::uin
         errno = EISDIR;
         Fail("cannot replace a folder", path);
     }
-    const std::filesystem::path temporary = folder / TemporaryName(path);
-    FileDescriptor fd{::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644)};
+    // A name left behind by a process killed mid-write is passed over.
+    std::filesystem::path temporary;
+    int opened = -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder / TemporaryName(path);
+        opened = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (opened >= 0 || errno != EEXIST) break;
+    }
+    FileDescriptor fd{opened};
     if (fd.Get() < 0) Fail("cannot create file", temporary);
     try {
         WriteAll(fd.Get(), bytes.data(), bytes.size(), temporary);

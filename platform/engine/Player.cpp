@@ -72,13 +72,21 @@ void Player::Tick() {
     frameTouches_ = std::exchange(pendingTouches_, {});
     RunStarts();
     RunUpdates(false);
-    for (std::size_t i = 0; i < asyncHooks_.size(); ++i) ComponentRunner::Guard(asyncHooks_[i]);
-    for (std::size_t i = 0; i < tweenHooks_.size(); ++i) ComponentRunner::Guard(tweenHooks_[i]);
+    RunHooks(asyncHooks_);
+    RunHooks(tweenHooks_);
     RoutineRunner::Step(*this);
     RunUpdates(true);
     RunDestroyQueue();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+}
+
+void Player::RunHooks(const std::vector<std::function<void()>>& hooks) {
+    // A hook may create a service that adds a hook: run a copy, never a reference into the list.
+    for (std::size_t i = 0; i < hooks.size(); ++i) {
+        const std::function<void()> hook = hooks[i];
+        ComponentRunner::Guard(hook);
+    }
 }
 
 void Player::TickFrames(int frames) {

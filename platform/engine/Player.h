@@ -91,6 +91,7 @@ private:
     void RunStarts();
     void RunUpdates(bool frameEnd);
     void RunDestroyQueue();
+    void RunHooks(const std::vector<std::function<void()>>& hooks);
 
     PlayerOptions options_;
     Player* previous_ = nullptr;

@@ -1,0 +1,224 @@
+// Content loading beside plain baselines: a cached keyed load vs a map lookup, instantiating a
+// 200-object template vs building it in code, 1,000 small text loads vs plain file reads.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <unordered_map>
+
+#include "content/ABResourcesMgr.h"
+#include "platform/catalog/ContentPackBuilder.h"
+#include "platform/catalog/TextAsset.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/Player.h"
+#include "platform/engine/Transform.h"
+
+using namespace Ostrel;
+using Entry = ContentPackBuilder::Entry;
+
+namespace {
+
+std::filesystem::path TempFolder(const std::string& name) {
+    auto path = std::filesystem::temp_directory_path() / ("ostrel-bench-content-" + name);
+    std::filesystem::remove_all(path);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
+struct World {
+    explicit World(const std::string& name) : folder(TempFolder(name)), player(Options()) {}
+    PlayerOptions Options() const {
+        PlayerOptions o;
+        o.persistentDataPath = (folder / "data").string();
+        return o;
+    }
+    ~World() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    void Await(const ContentHandle& h) {
+        while (!h.IsDone()) player.Tick();
+    }
+    std::filesystem::path folder;
+    Player player;
+};
+
+constexpr int keyCount = 64;
+
+// Appends instead of chaining operator+: GCC 12 warns falsely (-Wrestrict) on the chain at -O3.
+std::string Name(const char* prefix, int i, const char* suffix = "") {
+    std::string out(prefix);
+    out.append(std::to_string(i));
+    out.append(suffix);
+    return out;
+}
+
+void BM_CachedLoadResource(benchmark::State& state) {
+    World world("cached");
+    ContentPackBuilder pack("bench");
+    for (int i = 0; i < keyCount; ++i) pack.Add(Entry{Name("Key", i), "text", Name("k", i, ".txt")}, "x");
+    world.Await(Catalog::Current().AddCatalog(pack.ToMemorySource()));
+    ABResourcesMgr& mgr = ABResourcesMgr::Instance();
+    std::vector<std::string> keys;
+    for (int i = 0; i < keyCount; ++i) {
+        keys.push_back(Name("Key", i));
+        Task<Ref<TextAsset>> t = mgr.LoadResource<TextAsset>(keys.back());
+        while (!t.IsCompleted()) world.player.Tick();
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        Task<Ref<TextAsset>> t = mgr.LoadResource<TextAsset>(keys[i++ % keyCount]);
+        benchmark::DoNotOptimize(t.Result().Raw());
+    }
+    for (const auto& k : keys) mgr.UnloadResource(k);
+}
+BENCHMARK(BM_CachedLoadResource);
+
+void BM_Baseline_MapLookup(benchmark::State& state) {
+    std::unordered_map<std::string, Ref<Object>> map;
+    std::vector<std::string> keys;
+    for (int i = 0; i < keyCount; ++i) {
+        keys.push_back(Name("Key", i));
+        map[keys.back()] = TextAsset::Create(keys.back(), {'x'});
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const std::string key = keys[i++ % keyCount];  // the load takes its key by value too
+        Ref<TextAsset> asset = RefCast<TextAsset>(map.find(key)->second);
+        benchmark::DoNotOptimize(asset.Raw());
+    }
+}
+BENCHMARK(BM_Baseline_MapLookup);
+
+constexpr int objectCount = 200;
+
+std::string BigTemplate() {
+    std::string children;
+    for (int i = 1; i < objectCount; ++i) {
+        if (i > 1) children += ",";
+        children += Name(R"({"name": "Child)", i, R"(", "components": [{"type": "Transform", "fields": {"localPosition": [1, 2, 3]}}]})");
+    }
+    return R"({"name": "Root", "children": [)" + children + "]}";
+}
+
+void BM_InstantiateTemplate200(benchmark::State& state) {
+    World world("template");
+    ContentPackBuilder pack("bench");
+    pack.Add(Entry{"Big", "template", "big.json"}, BigTemplate());
+    world.Await(Catalog::Current().AddCatalog(pack.ToMemorySource()));
+    auto h = Catalog::Current().LoadAsset<SceneObject>("Big");
+    world.Await(h);
+    const Ref<SceneObject> prefab = h.Result();
+    for (auto _ : state) {
+        Ref<SceneObject> copy = Instantiate(prefab);
+        benchmark::DoNotOptimize(copy.Raw());
+        DestroyImmediate(copy);
+    }
+    h.Release();
+}
+BENCHMARK(BM_InstantiateTemplate200);
+
+void BM_Baseline_BuildInCode200(benchmark::State& state) {
+    World world("code");
+    for (auto _ : state) {
+        Ref<SceneObject> root = SceneObject::Create("Root");
+        for (int i = 1; i < objectCount; ++i) {
+            Ref<SceneObject> child = SceneObject::Create(Name("Child", i));
+            child->GetTransform()->SetParent(root->GetTransform());
+            child->GetTransform()->SetLocalPosition(Vector3(1, 2, 3));
+        }
+        benchmark::DoNotOptimize(root.Raw());
+        DestroyImmediate(root);
+    }
+}
+BENCHMARK(BM_Baseline_BuildInCode200);
+
+constexpr int fileCount = 1000;
+
+std::filesystem::path SmallFiles(const std::filesystem::path& folder) {
+    ContentPackBuilder pack("bench");
+    for (int i = 0; i < fileCount; ++i) {
+        pack.Add(Entry{Name("T", i), "text", Name("t", i, ".txt")}, Name("small text asset ", i));
+    }
+    pack.WriteToFolder(folder / "content");
+    return folder / "content";
+}
+
+void BM_Load1000TextAssets(benchmark::State& state) {
+    World world("text");
+    const auto content = SmallFiles(world.folder);
+    auto& catalog = Catalog::Current();
+    world.Await(catalog.LoadContentCatalog(content / "catalog.json"));
+    std::vector<std::string> keys;
+    for (int i = 0; i < fileCount; ++i) keys.push_back(Name("T", i));
+    std::vector<AssetHandle<TextAsset>> handles;
+    handles.reserve(fileCount);
+    for (auto _ : state) {
+        for (const auto& k : keys) handles.push_back(catalog.LoadAsset<TextAsset>(k));
+        world.player.Tick();
+        std::size_t total = 0;
+        for (auto& h : handles) {
+            total += h.Result()->Bytes().size();
+            h.Release();
+        }
+        handles.clear();
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_Load1000TextAssets)->Unit(benchmark::kMicrosecond);
+
+void BM_Baseline_Read1000Files(benchmark::State& state) {
+    World world("plain");
+    const auto content = SmallFiles(world.folder);
+    std::vector<std::filesystem::path> paths;
+    for (int i = 0; i < fileCount; ++i) paths.push_back(content / Name("t", i, ".txt"));
+    for (auto _ : state) {
+        std::size_t total = 0;
+        for (const auto& p : paths) {
+            std::ifstream in(p, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            total += bytes.size();
+        }
+        benchmark::DoNotOptimize(total);
+    }
+}
+BENCHMARK(BM_Baseline_Read1000Files)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Prints each figure's ratio to its baseline after the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const struct {
+            const char* ours;
+            const char* baseline;
+            double target;
+        } pairs[] = {{"BM_CachedLoadResource", "BM_Baseline_MapLookup", 3.0},
+                     {"BM_InstantiateTemplate200", "BM_Baseline_BuildInCode200", 2.0},
+                     {"BM_Load1000TextAssets", "BM_Baseline_Read1000Files", 1.5}};
+        for (const auto& p : pairs) {
+            if (!times.contains(p.ours) || !times.contains(p.baseline)) continue;
+            std::printf("%-28s vs %-28s ratio %.2f (target <= %.1f)\n", p.ours, p.baseline, times[p.ours] / times[p.baseline],
+                        p.target);
+        }
+    }
+
+private:
+    std::map<std::string, double> times;
+};
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,88 @@
+// One player frame over 10,000 live components with an empty per-frame update, beside
+// a plain loop making one virtual call on each of 10,000 heap objects.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "bench/BaselineRatio.h"
+#include "platform/engine/Player.h"
+#include "platform/engine/SceneObject.h"
+
+namespace {
+
+constexpr int ComponentCount = 10000;
+
+class EmptyUpdate : public Ostrel::Component {
+    OSTREL_OBJECT(EmptyUpdate, Ostrel::Component)
+
+protected:
+    void OnUpdate() override {}
+};
+
+struct PlainBase {
+    virtual ~PlainBase() = default;
+    virtual void Update() = 0;
+};
+struct PlainEmpty : PlainBase {
+    [[gnu::noinline]] void Update() override { benchmark::ClobberMemory(); }
+};
+
+Ostrel::PlayerOptions BenchOptions() {
+    Ostrel::PlayerOptions options;
+    options.persistentDataPath =
+        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
+    return options;
+}
+
+void RunTicks(benchmark::State& state, int objectCount) {
+    Ostrel::Player player(BenchOptions());
+    const int perObject = ComponentCount / objectCount;
+    for (int o = 0; o < objectCount; ++o) {
+        std::string name = "o";
+        name += std::to_string(o);
+        const auto object = Ostrel::SceneObject::Create(std::move(name));
+        for (int c = 0; c < perObject; ++c) object->AddComponent<EmptyUpdate>();
+    }
+    player.Tick();  // starts run once, outside the measurement
+    for (auto _ : state) player.Tick();
+    state.counters["components"] = ComponentCount;
+    state.counters["objects"] = objectCount;
+    std::error_code ec;
+    std::filesystem::remove_all(player.Options().persistentDataPath, ec);
+}
+
+// 100 objects of 100 components each: the frame's per-component cost.
+void BM_PlayerTick(benchmark::State& state) { RunTicks(state, 100); }
+// One object (and so one transform, itself a live component) per component.
+void BM_PlayerTickOneObjectEach(benchmark::State& state) { RunTicks(state, ComponentCount); }
+
+void BM_PlainVirtualLoop(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    objects.reserve(ComponentCount);
+    for (int i = 0; i < ComponentCount; ++i) objects.push_back(std::make_unique<PlainEmpty>());
+    for (auto _ : state) {
+        for (const auto& o : objects) {
+            PlainBase* target = o.get();
+            benchmark::DoNotOptimize(target);  // the loop must not see the dynamic type
+            target->Update();
+        }
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_PlayerTick)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayerTickOneObjectEach)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return OstrelBench::RunWithRatios(argc, argv,
+                                      {{"BM_PlayerTick", "BM_PlainVirtualLoop", 2.0},
+                                       {"BM_PlayerTickOneObjectEach", "BM_PlainVirtualLoop", 2.0}});
+}

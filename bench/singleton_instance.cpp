@@ -1,0 +1,103 @@
+// The common path of both singleton bases' Instance beside reading a static pointer,
+// with every allocation made while measuring counted through a replaced operator new.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <unistd.h>
+
+#include "bench/BaselineRatio.h"
+#include "foundation/OstrelSingleton.h"
+#include "foundation/Singleton.h"
+#include "platform/engine/Player.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+
+// Out of line, so the compiler does not pair the frees below with the news it sees.
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+class PlainService : public Game::Singleton<PlainService> {
+public:
+    int value = 1;
+};
+
+class ComponentService : public Game::OstrelSingleton<ComponentService> {
+    OSTREL_OBJECT(ComponentService, Game::OstrelSingleton<ComponentService>)
+
+public:
+    ComponentService() = default;
+    int value = 1;
+};
+
+namespace {
+
+PlainService* staticPointer = nullptr;
+
+void CountAllocations(benchmark::State& state, long long before) {
+    state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+}
+
+void BM_StaticPointer(benchmark::State& state) {
+    PlainService local;
+    staticPointer = &local;
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        PlainService* p = staticPointer;
+        benchmark::DoNotOptimize(p->value);
+    }
+    CountAllocations(state, before);
+}
+
+void BM_SingletonInstance(benchmark::State& state) {
+    PlainService::Instance();  // first use (and its allocation) outside the measurement
+    const long long before = allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(PlainService::Instance().value);
+    CountAllocations(state, before);
+}
+
+void BM_OstrelSingletonInstance(benchmark::State& state) {
+    ComponentService::Instance();  // made on the program's one player, outside the measurement
+    const long long before = allocations.load();
+    for (auto _ : state) benchmark::DoNotOptimize(ComponentService::Instance()->value);
+    CountAllocations(state, before);
+}
+
+BENCHMARK(BM_StaticPointer);
+BENCHMARK(BM_SingletonInstance);
+BENCHMARK(BM_OstrelSingletonInstance);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // One player for the whole run: a service whose player has gone stays destroyed.
+    Ostrel::PlayerOptions options;
+    options.persistentDataPath =
+        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
+    int result = 0;
+    {
+        Ostrel::Player player(options);
+        result = OstrelBench::RunWithRatios(argc, argv,
+                                      {{"BM_SingletonInstance", "BM_StaticPointer", 1.5},
+                                         {"BM_OstrelSingletonInstance", "BM_StaticPointer", 1.5}});
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(options.persistentDataPath, ec);
+    return result;
+}

@@ -1,0 +1,96 @@
+// 10,000 effect requests in one frame beside 10,000 lookups of the same names in an
+// unordered map; allocations made once warm are counted through a replaced operator new.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <string>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "bench/BaselineRatio.h"
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/Player.h"
+#include "sound/SoundMgr.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return ::operator new(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+constexpr int Calls = 10000;
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (int i = 0; i < 16; ++i) names.push_back("UI_Effect_" + std::to_string(i));
+    return names;
+}
+
+void BM_PlaySound(benchmark::State& state) {
+    const auto names = Names();
+    const auto mgr = SoundMgr::Instance();
+    for (const auto& name : names) mgr->AddClip(name, Ostrel::AudioClip::Create(name, 1000, 1, {}));
+    auto& player = Ostrel::Player::Current();
+    for (int warm = 0; warm < 3; ++warm) {
+        for (int i = 0; i < Calls; ++i) mgr->PlaySound(names[static_cast<std::size_t>(i) % names.size()]);
+        player.Tick();
+    }
+    long long counted = 0;
+    for (auto _ : state) {
+        const long long before = allocations.load();
+        for (int i = 0; i < Calls; ++i) mgr->PlaySound(names[static_cast<std::size_t>(i) % names.size()]);
+        counted += allocations.load() - before;
+        state.PauseTiming();
+        player.Tick();  // the end-of-frame update forgets this frame's names
+        state.ResumeTiming();
+    }
+    state.counters["allocations"] = static_cast<double>(counted);
+}
+
+void BM_MapLookup(benchmark::State& state) {
+    const auto names = Names();
+    std::unordered_map<std::string, Ostrel::Ref<Ostrel::AudioClip>> map;
+    for (const auto& name : names) map[name] = Ostrel::AudioClip::Create(name, 1000, 1, {});
+    for (auto _ : state) {
+        for (int i = 0; i < Calls; ++i) {
+            auto it = map.find(names[static_cast<std::size_t>(i) % names.size()]);
+            benchmark::DoNotOptimize(it);
+        }
+    }
+}
+
+BENCHMARK(BM_PlaySound);
+BENCHMARK(BM_MapLookup);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Ostrel::PlayerOptions options;
+    options.persistentDataPath =
+        (std::filesystem::temp_directory_path() / ("ostrel-bench-sound-" + std::to_string(::getpid()))).string();
+    int rc = 0;
+    {
+        Ostrel::Player player(options);
+        rc = OstrelBench::RunWithRatios(argc, argv, {{"BM_PlaySound", "BM_MapLookup", 3.0}});
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(options.persistentDataPath, ec);
+    return rc;
+}

@@ -1,0 +1,88 @@
+#include "boot/MainEntry.h"
+
+#include "boot/CdnConfig.h"
+#include "content/ABResourcesMgr.h"
+#include "platform/async/Async.h"
+#include "platform/catalog/Catalog.h"
+#include "platform/catalog/TextAsset.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/FieldVisitor.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/Log.h"
+#include "platform/hotupdate/CodeModule.h"
+#include "platform/hotupdate/MetadataRegistry.h"
+
+OSTREL_REGISTER_TYPE(MainEntry);
+
+namespace {
+constexpr float FullBarWidth = 5.619f;
+}
+
+std::string& MainEntry::LoadPath() {
+    static std::string path = Ostrel::DeploymentSettings::Current().LocalContentUrl();
+    return path;
+}
+
+void MainEntry::Reflect(Ostrel::FieldVisitor& visitor) {
+    Component::Reflect(visitor);
+    visitor.Field("sr", sr);
+}
+
+void MainEntry::OnStart() {
+    if (Ostrel::Application::DeviceUniqueIdentifier() != Ostrel::DeploymentSettings::Current().testDeviceId) {
+        LoadPath() = CdnConfig::cdn_url() + "/?path=";
+    } else {
+        Ostrel::Log::Info("TestLoadPath");
+    }
+    StartLoad().Forget();
+}
+
+Ostrel::Task<> MainEntry::StartLoad() {
+    ABResourcesMgr& resources = Game::Singleton<ABResourcesMgr>::Instance();
+    [[maybe_unused]] const bool updated = co_await resources.CheckCatalogToGetUpdateContent({});
+
+    Ostrel::Log::Info("start load assembly");
+    co_await LoadMetadataForAOTAssemblies();
+    Ostrel::Log::Info("finish load assembly");
+    SetSrLength(0.7f);
+
+    const std::vector<std::uint8_t> module = co_await LoadAssByte("HotUpdate.dll");
+    Ostrel::CodeModule::Load(module, Ostrel::DeploymentSettings::Current().moduleSigningPublicKey);
+    SetSrLength(1.0f);
+
+    co_await Ostrel::Async::DelayFrame(4);
+
+    Ostrel::Catalog& catalog = Ostrel::Catalog::Current();
+    auto added = catalog.LoadContentCatalog(catalog.RuntimePath().string() + "/catalog.json");
+    co_await added.Completion();
+    if (added.Status() != Ostrel::OperationStatus::Succeeded) throw Ostrel::EngineError(added.Error());
+
+    const auto entry = co_await resources.LoadResource<Ostrel::SceneObject>("HotUpdateEntry");
+    Ostrel::Instantiate(entry);
+    Ostrel::Destroy(GetSceneObject());
+}
+
+void MainEntry::SetSrLength(float percent) {
+    if (!sr) throw Ostrel::NullReferenceError("MainEntry.sr is not set");
+    const Ostrel::Vector2 size = sr->Size();
+    sr->SetSize({percent * FullBarWidth, size.y});
+}
+
+Ostrel::Task<std::vector<std::uint8_t>> MainEntry::LoadAssByte(std::string n) {
+    auto load = Ostrel::Catalog::Current().LoadAsset<Ostrel::TextAsset>(n);
+    co_await load.Completion();
+    const auto asset = load.Result();
+    if (!asset) throw Ostrel::EngineError("no text asset delivered under '" + n + "': " + load.Error());
+    co_return asset->Bytes();
+}
+
+Ostrel::Task<> MainEntry::LoadMetadataForAOTAssemblies() {
+    for (const std::string& key : ABResourcesMgr::aotDllList) {
+        const std::vector<std::uint8_t> bytes = co_await LoadAssByte(key);
+        const auto code = Ostrel::MetadataRegistry::Shared().Register(bytes, Ostrel::MetadataMode::SuperSet);
+        if (code != Ostrel::LoadImageErrorCode::Ok) {
+            Ostrel::Log::Error("LoadMetadataForAOTAssembly:" + key + ". ret:" + Ostrel::NameOrNumber(code));
+        }
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/async/Task.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/SpriteRenderer.h"
+
+// The boot component: publishes the remote content location, then brings the content up to
+// date, registers the code images, loads the play logic's module and instantiates its entry.
+class MainEntry : public Ostrel::Component {
+    OSTREL_OBJECT(MainEntry, Ostrel::Component)
+
+public:
+    MainEntry() = default;
+
+    // The progress bar; set by the scene.
+    Ostrel::Ref<Ostrel::SpriteRenderer> sr;
+
+    // The remote content location. Starts as the developers' local content server (read from
+    // the deployment settings on first use); the start callback replaces it on every device
+    // but the test device.
+    static std::string& LoadPath();
+
+    void Reflect(Ostrel::FieldVisitor& visitor) override;
+
+protected:
+    void OnStart() override;
+
+private:
+    Ostrel::Task<> StartLoad();
+    void SetSrLength(float percent);
+    static Ostrel::Task<std::vector<std::uint8_t>> LoadAssByte(std::string n);
+    static Ostrel::Task<> LoadMetadataForAOTAssemblies();
+};

@@ -1,0 +1,3 @@
+#include "foundation/AutoFindFieldComponent.h"
+
+OSTREL_REGISTER_TYPE(AutoFindFieldComponent);

@@ -1,0 +1,99 @@
+#include "platform/catalog/CatalogData.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+
+namespace Ostrel {
+namespace {
+
+bool IsHexDigest(const std::string& s) {
+    if (s.size() != 64) return false;
+    for (const char c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> TextList(const nlohmann::json& j, const char* key, const std::string& where) {
+    std::vector<std::string> out;
+    if (!j.contains(key)) return out;
+    if (!j[key].is_array()) throw CatalogFormatError(where + ": '" + key + "' must be a list of texts");
+    for (const auto& v : j[key]) {
+        if (!v.is_string()) throw CatalogFormatError(where + ": '" + key + "' must be a list of texts");
+        out.push_back(v.get<std::string>());
+    }
+    return out;
+}
+
+std::string Text(const nlohmann::json& j, const char* key, const std::string& where, bool required) {
+    if (!j.contains(key)) {
+        if (required) throw CatalogFormatError(where + ": '" + key + "' is missing");
+        return {};
+    }
+    if (!j[key].is_string()) throw CatalogFormatError(where + ": '" + key + "' must be a text");
+    return j[key].get<std::string>();
+}
+
+}  // namespace
+
+CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std::string& name) {
+    const std::string where = "catalog '" + name + "'";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(bytes.begin(), bytes.end());
+    } catch (const nlohmann::json::parse_error& e) {
+        throw CatalogFormatError(where + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object()) throw CatalogFormatError(where + ": not a JSON object");
+    CatalogData data;
+    data.hash = Sha256Hex(bytes);
+    data.id = Text(doc, "id", where, true);
+    if (const std::string problem = ContentPath::Problem(data.id); !problem.empty() || data.id.find('/') != std::string::npos) {
+        throw CatalogFormatError(where + ": id '" + ContentPath::Printable(data.id) + "' is not a plain name");
+    }
+    data.remoteBase = Text(doc, "remoteBase", where, false);
+    if (doc.contains("update")) {
+        const auto& u = doc["update"];
+        if (!u.is_object()) throw CatalogFormatError(where + ": 'update' must be a JSON object");
+        data.updateCatalog = Text(u, "catalog", where, true);
+        data.updateHash = Text(u, "hash", where, true);
+    }
+    if (!doc.contains("entries") || !doc["entries"].is_array()) throw CatalogFormatError(where + ": 'entries' must be a list");
+    static const std::set<std::string> types{"text", "template", "audio", "shader"};
+    std::set<std::pair<std::string, std::string>> seen;
+    for (const auto& j : doc["entries"]) {
+        if (!j.is_object()) throw CatalogFormatError(where + ": an entry is not a JSON object");
+        CatalogEntry e;
+        e.key = Text(j, "key", where, true);
+        const std::string at = where + ", key '" + e.key + "'";
+        e.type = Text(j, "type", at, true);
+        if (!types.contains(e.type)) throw CatalogFormatError(at + ": unknown asset type '" + e.type + "'");
+        e.file = Text(j, "file", at, true);
+        if (const std::string problem = ContentPath::Problem(e.file); !problem.empty()) {
+            throw CatalogFormatError(at + ": file '" + ContentPath::Printable(e.file) + "': " + problem);
+        }
+        e.labels = TextList(j, "labels", at);
+        e.dependencies = TextList(j, "dependencies", at);
+        if (j.contains("size")) {
+            if (!j["size"].is_number_integer() || j["size"].get<std::int64_t>() < 0) {
+                throw CatalogFormatError(at + ": 'size' must be a whole number of bytes");
+            }
+            e.size = j["size"].get<std::int64_t>();
+        }
+        e.sha256 = Text(j, "sha256", at, false);
+        if (!e.sha256.empty() && !IsHexDigest(e.sha256)) throw CatalogFormatError(at + ": 'sha256' is not a SHA-256 digest");
+        if (j.contains("remote")) {
+            if (!j["remote"].is_boolean()) throw CatalogFormatError(at + ": 'remote' must be true or false");
+            e.remote = j["remote"].get<bool>();
+        }
+        if (e.remote && (e.sha256.empty() || data.remoteBase.empty())) {
+            throw CatalogFormatError(at + ": a remote entry needs a 'sha256' and the catalog a 'remoteBase'");
+        }
+        if (!seen.emplace(e.key, e.type).second) throw CatalogFormatError(at + ": listed twice as " + e.type);
+        data.byKey[e.key].push_back(data.entries.size());
+        data.entries.push_back(std::move(e));
+    }
+    return data;
+}
+
+}  // namespace Ostrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/EngineError.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/SceneObject.h"
+
+namespace Ostrel {
+
+// A template file that cannot be built; the message names the file and the object or field.
+class TemplateError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
+// Answers the asset a template field names by content key ({"asset": "key"}), or throws.
+using TemplateAssetResolver = std::function<Ref<Object>(const std::string& key, const TypeInfo& type)>;
+
+// Builds the scene-object hierarchy that a template file describes, in template space.
+// Nothing of a failed build is left behind.
+//
+//   { "name": "Panel", "id": 1, "ui": true, "activeSelf": true, "layer": 5,
+//     "components": [ { "type": "RectTransform", "fields": { "sizeDelta": [200, 100] } },
+//                     { "type": "Game.Label", "id": 2, "enabled": true,
+//                       "fields": { "text": "hi", "target": { "ref": 3 }, "clip": { "asset": "UI_Click" } } } ],
+//     "children": [ { "name": "Icon", "id": 3 } ] }
+Ref<SceneObject> ReadTemplate(std::string_view text, const std::string& file, const TemplateAssetResolver& assets);
+
+}  // namespace Ostrel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+
+namespace Ostrel {
+
+// Raw bytes delivered as content (text files, code images, modules).
+class TextAsset : public Object {
+    OSTREL_OBJECT(TextAsset, Object)
+
+public:
+    TextAsset() = default;
+    static Ref<TextAsset> Create(std::string name, std::vector<std::uint8_t> bytes);
+
+    const std::vector<std::uint8_t>& Bytes() const { return bytes; }
+    std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
+
+private:
+    std::vector<std::uint8_t> bytes;
+};
+
+}  // namespace Ostrel

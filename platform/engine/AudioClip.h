@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/engine/EngineError.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+
+namespace Ostrel {
+
+// Bytes that are not a WAV file this engine can decode; the message names the clip and the cause.
+class AudioFormatError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
+// Decoded sound: interleaved float samples in [-1, 1].
+class AudioClip : public Object {
+    OSTREL_OBJECT(AudioClip, Object)
+
+public:
+    AudioClip() = default;
+
+    static Ref<AudioClip> Create(std::string name, int frequency, int channels, std::vector<float> samples);
+    // PCM WAV with 8- or 16-bit samples; AudioFormatError otherwise.
+    static Ref<AudioClip> FromWav(std::span<const std::uint8_t> bytes, std::string name);
+
+    // Seconds.
+    float Length() const;
+    int Frequency() const { return frequency; }
+    int Channels() const { return channels; }
+    // Sample frames (one per channel group).
+    int SampleCount() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
+    const std::vector<float>& Samples() const { return samples; }
+
+private:
+    int frequency = 0;
+    int channels = 0;
+    std::vector<float> samples;
+};
+
+}  // namespace Ostrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/Vector.h"
+
+namespace Ostrel {
+
+// An orthographic camera looking along its transform's forward (+z) axis. Its view is
+// 2 × orthographicSize world units high and Aspect() times that wide, drawn into PixelRect().
+class Camera : public Component {
+    OSTREL_OBJECT(Camera, Component)
+
+public:
+    Camera() = default;
+
+    // The first active, enabled camera marked as main in the loaded scenes; else none.
+    static Ref<Camera> Main();
+
+    // The viewport rect in pixels of the target texture, or of the screen without one.
+    Rect PixelRect() const;
+    int PixelWidth() const;
+    int PixelHeight() const;
+    // Width over height of the pixel rect; 1 for an empty one.
+    float Aspect() const;
+
+    // Screen pixels (x, y) and the distance in front of the camera (z).
+    Vector3 WorldToScreenPoint(Vector3 world) const;
+    // z of the screen point is the distance in front of the camera.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const;
+
+    float orthographicSize = 5;
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000;
+    float depth = 0;
+    int cullingMask = -1;
+    // Normalised viewport rectangle within the target.
+    Rect rect{0, 0, 1, 1};
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+    Ref<RenderTexture> targetTexture;
+    bool isMainCamera = false;
+
+    void Reflect(FieldVisitor& visitor) override;
+};
+
+}  // namespace Ostrel

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "platform/engine/EngineError.h"
+
+namespace Ostrel {
+
+// A settings file that cannot be used; the message names the file and the bad setting.
+class SettingsError : public EngineError {
+public:
+    using EngineError::EngineError;
+};
+
+// The deployment's settings, read from one JSON object whose names are the field names
+// below. A setting the file leaves out keeps its default; an unknown name, a value of the
+// wrong type or one out of range makes the whole file fail.
+//
+// Setting (JSON name)       type              default / allowed values
+// contentDeliveryHost       string            "cdn.example.invalid"; a host name (letters,
+//                                             digits, '.', '-'), no scheme or path
+// contentBucketId           string            "00000000-0000-0000-0000-000000000000";
+//                                             letters, digits, '-', '_'
+// testDeviceId              string            "0123456789abcdef0123456789abcdef";
+//                                             32 lower-case hexadecimal digits
+// localContentServer        string            "192.168.1.100"; a private (10/8,
+//                                             172.16/12, 192.168/16) or loopback IPv4
+//                                             address, served as LocalContentUrl()
+// gamePlatformClientId      string            "ostrel-sample-client"; printable, no blanks
+// clientToken               string (secret)   "" (none: the source holds no value);
+//                                             printable, no blanks; never logged, shown
+//                                             as "<redacted>"
+// backendServer             string            "https://backend.example.invalid"; an
+//                                             https URL, or http for a private/loopback
+//                                             address
+// networkTimeSources        array of strings  nine public https servers (see Defaults());
+//                                             at least one; each as backendServer
+// saveFileKey               integer           167 (0xA7); 0..255
+// moduleSigningPublicKey    string            "" (none configured); else 64 hex digits
+struct DeploymentSettings {
+    std::string contentDeliveryHost;
+    std::string contentBucketId;
+    std::string testDeviceId;
+    std::string localContentServer;
+    std::string gamePlatformClientId;
+    std::string clientToken;
+    std::string backendServer;
+    std::vector<std::string> networkTimeSources;
+    std::uint8_t saveFileKey = 0;
+    std::string moduleSigningPublicKey;
+
+    static DeploymentSettings Defaults();
+    // Throws SettingsError when the file is missing, malformed or holds a bad setting.
+    static DeploymentSettings Load(const std::filesystem::path& path);
+
+    // The process-wide settings: the defaults until the player sets its own at start-up.
+    static DeploymentSettings Current();
+    static void SetCurrent(DeploymentSettings settings);
+
+    // "http://<localContentServer>:8080/Tessarvault".
+    std::string LocalContentUrl() const;
+
+    // Every setting as JSON text with the secret replaced by "<redacted>".
+    std::string RedactedText() const;
+
+    bool operator==(const DeploymentSettings&) const = default;
+};
+
+// Printing (test failures included) goes through the redacted form.
+std::ostream& operator<<(std::ostream& out, const DeploymentSettings& settings);
+void PrintTo(const DeploymentSettings& settings, std::ostream* out);
+
+}  // namespace Ostrel

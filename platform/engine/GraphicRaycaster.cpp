@@ -1,0 +1,14 @@
+#include "platform/engine/GraphicRaycaster.h"
+
+#include "platform/engine/FieldVisitor.h"
+
+namespace Ostrel {
+
+OSTREL_REGISTER_TYPE(GraphicRaycaster);
+
+void GraphicRaycaster::Reflect(FieldVisitor& visitor) {
+    Component::Reflect(visitor);
+    visitor.Field("ignoreReversedGraphics", ignoreReversedGraphics);
+}
+
+}  // namespace Ostrel

@@ -1,0 +1,349 @@
+#include "platform/tween/TweenManager.h"
+
+#include <cmath>
+#include <exception>
+
+#include "platform/engine/Player.h"
+#include "platform/engine/Time.h"
+
+namespace Ostrel {
+
+namespace {
+
+constexpr float Pi = 3.14159265358979323846f;
+
+// Offset factor of a punch at eased progress p: swings vibrato times, the backward swings
+// scaled by elasticity, fading out so that it is back at 0 at the end.
+float PunchWave(float p, int vibrato, float elasticity) {
+    if (p <= 0 || p >= 1) return 0;
+    const float swings = static_cast<float>(vibrato < 1 ? 1 : vibrato);
+    const float wave = std::sin(p * swings * 2 * Pi);
+    const float back = elasticity < 0 ? 0 : (elasticity > 1 ? 1 : elasticity);
+    return (wave < 0 ? wave * back : wave) * (1 - p);
+}
+
+void Report() { Player::ReportException(std::current_exception()); }
+
+}  // namespace
+
+TweenManager::TweenManager(Player& player) {
+    player.AddPhaseHook(FramePhase::Tween, [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+}
+
+TweenManager& TweenManager::Current() { return Player::Current().Service<TweenManager>(); }
+
+void TweenManager::Reserve(std::size_t count) {
+    if (!updating_) {
+        slots_.reserve(count);
+        extras_.reserve(count);
+        setters_.reserve(count);
+    }
+    free_.reserve(count);
+}
+
+TweenManager::Slot& TweenManager::At(std::uint32_t index) {
+    return index < slots_.size() ? slots_[index] : pending_[index - slots_.size()];
+}
+const TweenManager::Slot& TweenManager::At(std::uint32_t index) const {
+    return index < slots_.size() ? slots_[index] : pending_[index - slots_.size()];
+}
+TweenManager::Extras& TweenManager::ExtrasAt(std::uint32_t index) {
+    return index < extras_.size() ? extras_[index] : pendingExtras_[index - extras_.size()];
+}
+const TweenManager::Extras& TweenManager::ExtrasAt(std::uint32_t index) const {
+    return index < extras_.size() ? extras_[index] : pendingExtras_[index - extras_.size()];
+}
+
+TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t generation) {
+    if (index >= SlotCount()) return nullptr;
+    Slot& slot = At(index);
+    if (ExtrasAt(index).generation != generation || slot.state == State::Free || slot.state == State::Dead) return nullptr;
+    return &slot;
+}
+const TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t generation) const {
+    return const_cast<TweenManager*>(this)->Find(index, generation);
+}
+
+Tween TweenManager::Start(TweenRequest request) {
+    std::uint32_t index;
+    if (!free_.empty()) {
+        index = free_.back();
+        free_.pop_back();
+    } else if (updating_) {
+        index = SlotCount();
+        pending_.emplace_back();
+        pendingExtras_.emplace_back();
+        pendingSetters_.emplace_back();
+    } else {
+        index = static_cast<std::uint32_t>(slots_.size());
+        slots_.emplace_back();
+        extras_.emplace_back();
+        setters_.emplace_back();
+    }
+    Slot& slot = At(index);
+    slot = Slot{};
+    slot.state = State::Running;
+    slot.ease = defaultEase_;
+    slot.duration = request.duration < 0 ? 0 : request.duration;
+    slot.inverseDuration = slot.duration > 0 ? 1 / slot.duration : 0;
+    slot.plainFloat = !request.punch && request.setter.index() == 0;
+    slot.bornPass = pass_;
+    slot.punch = request.punch;
+    slot.hasTarget = request.target.Raw() != nullptr;
+    for (int i = 0; i < 4; ++i) slot.end[i] = request.end[i];
+
+    Extras& extras = ExtrasAt(index);
+    const std::uint32_t generation = extras.generation;
+    extras = Extras{};
+    extras.generation = generation;
+    SetterAt(index) = std::move(request.setter);
+    extras.getter = std::move(request.getter);
+    extras.target = std::move(request.target);
+    extras.vibrato = request.vibrato;
+    extras.elasticity = request.elasticity;
+    ++activeCount_;
+    return Tween(weak_from_this(), index, generation);
+}
+
+bool TweenManager::TargetGone(std::uint32_t index) const {
+    if (!At(index).hasTarget) return false;
+    const Object* target = ExtrasAt(index).target.Raw();
+    return target == nullptr || target->IsDestroyed();
+}
+
+void TweenManager::EnsureStarted(std::uint32_t index) {
+    Slot& slot = At(index);
+    if (slot.started) return;
+    slot.started = true;
+    Extras& extras = ExtrasAt(index);
+    if (extras.getter) extras.getter(slot.start);
+}
+
+void TweenManager::Apply(std::uint32_t index, float progress) {
+    const Slot& slot = At(index);
+    TweenSetter& setter = SetterAt(index);
+    const float eased = Easing::Evaluate(slot.ease, progress);
+    if (!slot.punch) [[likely]] {
+        if (auto* set = std::get_if<std::function<void(float)>>(&setter)) [[likely]] {
+            (*set)(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
+            return;
+        }
+    }
+    float v[4];
+    if (slot.punch) {
+        const Extras& extras = ExtrasAt(index);
+        const float wave = PunchWave(eased, extras.vibrato, extras.elasticity);
+        for (int i = 0; i < 4; ++i) v[i] = slot.start[i] + slot.end[i] * wave;
+    } else {
+        for (int i = 0; i < 4; ++i) v[i] = slot.start[i] + (slot.end[i] - slot.start[i]) * eased;
+    }
+    switch (setter.index()) {
+        case 0: std::get<0>(setter)(v[0]); break;
+        case 1: std::get<1>(setter)(Vector2{v[0], v[1]}); break;
+        case 2: std::get<2>(setter)(Vector3{v[0], v[1], v[2]}); break;
+        case 3: std::get<3>(setter)(Vector4{v[0], v[1], v[2], v[3]}); break;
+        case 4: std::get<4>(setter)(Color{v[0], v[1], v[2], v[3]}); break;
+        default: break;
+    }
+}
+
+bool TweenManager::Finish(std::uint32_t index) {
+    if (TargetGone(index)) return false;
+    EnsureStarted(index);
+    Slot& slot = At(index);
+    Extras& extras = ExtrasAt(index);
+    slot.delayLeft = 0;
+    slot.elapsed = slot.duration;
+    if (extras.loops >= 0 && extras.loopsDone < extras.loops) extras.loopsDone = extras.loops;
+    slot.state = State::Completed;
+    Apply(index, 1);
+    return true;
+}
+
+void TweenManager::MarkDead(std::uint32_t index) {
+    Slot& slot = At(index);
+    if (slot.state == State::Free || slot.state == State::Dead) return;
+    slot.state = State::Dead;
+    ++ExtrasAt(index).generation;
+    --activeCount_;
+}
+
+void TweenManager::Release(std::uint32_t index) {
+    At(index).state = State::Free;
+    Extras& extras = ExtrasAt(index);
+    SetterAt(index) = {};
+    extras.getter = nullptr;
+    extras.onComplete = nullptr;
+    extras.target.Reset();
+    free_.push_back(index);
+}
+
+void TweenManager::Kill(std::uint32_t index) {
+    MarkDead(index);
+    if (!updating_) Release(index);
+}
+
+void TweenManager::RunCompletion(std::uint32_t index) {
+    const std::uint32_t generation = ExtrasAt(index).generation;
+    const bool autoKill = At(index).autoKill;
+    // Moved out: the callback may kill this tween or start others.
+    std::function<void()> callback = std::move(ExtrasAt(index).onComplete);
+    ExtrasAt(index).onComplete = nullptr;
+    if (autoKill) MarkDead(index);
+    if (callback) {
+        try {
+            callback();
+        } catch (...) {
+            Report();
+        }
+    }
+    if (!autoKill) {
+        Extras& again = ExtrasAt(index);
+        if (again.generation == generation && At(index).state != State::Dead && !again.onComplete)
+            again.onComplete = std::move(callback);
+    }
+    if (!updating_ && At(index).state == State::Dead) Release(index);
+}
+
+void TweenManager::CompleteNow(std::uint32_t index, bool thenKill) {
+    if (At(index).state == State::Completed) {
+        if (thenKill) Kill(index);
+        return;
+    }
+    bool finished = false;
+    try {
+        finished = Finish(index);
+    } catch (...) {
+        Report();
+    }
+    if (!finished) {
+        Kill(index);
+        return;
+    }
+    if (thenKill) At(index).autoKill = true;
+    RunCompletion(index);
+}
+
+void TweenManager::Restart(std::uint32_t index) {
+    Slot& slot = At(index);
+    Extras& extras = ExtrasAt(index);
+    slot.state = State::Running;
+    slot.paused = false;
+    slot.elapsed = 0;
+    extras.loopsDone = 0;
+    slot.delayLeft = extras.delay;
+    if (slot.started && !TargetGone(index)) {
+        try {
+            Apply(index, 0);
+        } catch (...) {
+            Report();
+        }
+    }
+}
+
+void TweenManager::Update(float scaledDelta, float unscaledDelta) {
+    ++pass_;
+    updating_ = true;
+    const auto count = static_cast<std::uint32_t>(slots_.size());
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Slot& slot = slots_[i];
+        if (slot.state != State::Running) [[unlikely]] {
+            if (slot.state == State::Dead) Release(i);
+            continue;
+        }
+        if (slot.paused || slot.bornPass == pass_) [[unlikely]] continue;
+        if (slot.hasTarget && TargetGone(i)) [[unlikely]] {
+            MarkDead(i);
+            Release(i);
+            continue;
+        }
+        float delta = slot.unscaled ? unscaledDelta : scaledDelta;
+        if (slot.delayLeft > 0) [[unlikely]] {
+            slot.delayLeft -= delta;
+            if (slot.delayLeft > 0) continue;
+            delta = -slot.delayLeft;
+            slot.delayLeft = 0;
+        }
+        try {
+            if (!slot.started) [[unlikely]] EnsureStarted(i);
+            slot.elapsed += delta;
+            if (slot.elapsed < slot.duration) [[likely]] {
+                const float progress = slot.elapsed * slot.inverseDuration;
+                if (slot.plainFloat) [[likely]] {
+                    const float eased = Easing::Evaluate(slot.ease, progress);
+                    std::get<0>(setters_[i])(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
+                } else {
+                    Apply(i, progress);
+                }
+                continue;
+            }
+            Extras& extras = extras_[i];
+            ++extras.loopsDone;
+            if (extras.loops < 0 || extras.loopsDone < extras.loops) {
+                // Restart: the time past the end carries into the next cycle.
+                slot.elapsed = slot.duration > 0 ? std::fmod(slot.elapsed - slot.duration, slot.duration) : 0;
+                Apply(i, slot.elapsed * slot.inverseDuration);
+                continue;
+            }
+            slot.elapsed = slot.duration;
+            slot.state = State::Completed;
+            Apply(i, 1);
+        } catch (...) {
+            Report();
+            continue;
+        }
+        RunCompletion(i);
+        if (slots_[i].state == State::Dead) Release(i);
+    }
+    updating_ = false;
+    if (!pending_.empty()) {
+        for (std::size_t k = 0; k < pending_.size(); ++k) {
+            slots_.push_back(pending_[k]);
+            extras_.push_back(std::move(pendingExtras_[k]));
+            setters_.push_back(std::move(pendingSetters_[k]));
+        }
+        pending_.clear();
+        pendingExtras_.clear();
+        pendingSetters_.clear();
+    }
+}
+
+int TweenManager::KillTarget(const Object* target, bool complete) {
+    if (target == nullptr) return 0;
+    int killed = 0;
+    for (std::uint32_t i = 0; i < SlotCount(); ++i) {
+        const State state = At(i).state;
+        if ((state != State::Running && state != State::Completed) || ExtrasAt(i).target.Raw() != target) continue;
+        ++killed;
+        if (complete) {
+            CompleteNow(i, true);
+        } else {
+            Kill(i);
+        }
+    }
+    return killed;
+}
+
+int TweenManager::KillAll(bool complete) {
+    int killed = 0;
+    for (std::uint32_t i = 0; i < SlotCount(); ++i) {
+        const State state = At(i).state;
+        if (state != State::Running && state != State::Completed) continue;
+        ++killed;
+        if (complete) {
+            CompleteNow(i, true);
+        } else {
+            Kill(i);
+        }
+    }
+    return killed;
+}
+
+bool TweenManager::IsTweening(const Object* target) const {
+    if (target == nullptr) return false;
+    for (std::uint32_t i = 0; i < SlotCount(); ++i)
+        if (At(i).state == State::Running && ExtrasAt(i).target.Raw() == target) return true;
+    return false;
+}
+
+}  // namespace Ostrel

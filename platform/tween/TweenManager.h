@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/Color.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Ref.h"
+#include "platform/engine/Vector.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/Tween.h"
+
+namespace Ostrel {
+
+class Player;
+
+using TweenSetter = std::variant<std::function<void(float)>, std::function<void(Vector2)>,
+                                 std::function<void(Vector3)>, std::function<void(Vector4)>,
+                                 std::function<void(Color)>>;
+
+// Everything a new tween needs. The getter fills the start value (as many floats as the
+// setter's value has) when the tween starts.
+struct TweenRequest {
+    TweenSetter setter;
+    std::function<void(float* start)> getter;
+    float end[4] = {0, 0, 0, 0};
+    float duration = 0;
+    Ref<Object> target;  // optional: the tween ends quietly once it is destroyed
+    // Punch: end holds the punch vector, the value swings around the start and returns to it.
+    bool punch = false;
+    int vibrato = 10;
+    float elasticity = 1;
+};
+
+// The tweens of one player, advanced in the player loop's tween phase. Slots are reused,
+// so a running tween allocates nothing per frame.
+class TweenManager : public std::enable_shared_from_this<TweenManager> {
+public:
+    explicit TweenManager(Player& player);
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    static TweenManager& Current();
+
+    Tween Start(TweenRequest request);
+    // Advances every tween by its frame time and runs due callbacks.
+    void Update(float scaledDelta, float unscaledDelta);
+
+    // Kills the tweens on target; answers how many.
+    int KillTarget(const Object* target, bool complete);
+    int KillAll(bool complete);
+    bool IsTweening(const Object* target) const;
+    int ActiveCount() const { return activeCount_; }
+    void Reserve(std::size_t count);
+
+    Ease DefaultEase() const { return defaultEase_; }
+    void SetDefaultEase(Ease ease) { defaultEase_ = ease; }
+
+private:
+    friend class Tween;
+
+    enum class State : std::uint8_t { Free, Running, Completed, Dead };
+
+    // What each frame's step reads, kept small and apart from the callbacks.
+    struct Slot {
+        State state = State::Free;
+        bool paused = false;
+        bool started = false;
+        bool unscaled = false;
+        bool autoKill = true;
+        bool punch = false;
+        bool hasTarget = false;
+        Ease ease = Ease::OutQuad;
+        bool plainFloat = false;  // a float setter and no punch: the short step
+        float duration = 0;
+        float inverseDuration = 0;
+        float elapsed = 0;
+        float delayLeft = 0;
+        std::uint32_t bornPass = 0;
+        float start[4] = {0, 0, 0, 0};
+        float end[4] = {0, 0, 0, 0};
+    };
+    struct Extras {
+        std::function<void(float*)> getter;
+        std::function<void()> onComplete;
+        Ref<Object> target;
+        std::uint32_t generation = 1;
+        float delay = 0;
+        int loops = 1;
+        int loopsDone = 0;
+        int vibrato = 10;
+        float elasticity = 1;
+    };
+
+    Slot& At(std::uint32_t index);
+    const Slot& At(std::uint32_t index) const;
+    Extras& ExtrasAt(std::uint32_t index);
+    TweenSetter& SetterAt(std::uint32_t index) {
+        return index < setters_.size() ? setters_[index] : pendingSetters_[index - setters_.size()];
+    }
+    const Extras& ExtrasAt(std::uint32_t index) const;
+    std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(slots_.size() + pending_.size()); }
+    Slot* Find(std::uint32_t index, std::uint32_t generation);
+    const Slot* Find(std::uint32_t index, std::uint32_t generation) const;
+    bool TargetGone(std::uint32_t index) const;
+    void EnsureStarted(std::uint32_t index);
+    void Apply(std::uint32_t index, float progress);
+    // Sets the end value and marks the tween complete; answers false when its target is gone.
+    bool Finish(std::uint32_t index);
+    void RunCompletion(std::uint32_t index);
+    void CompleteNow(std::uint32_t index, bool thenKill);
+    void Kill(std::uint32_t index);
+    void Restart(std::uint32_t index);
+    void MarkDead(std::uint32_t index);
+    void Release(std::uint32_t index);
+
+    std::vector<Slot> slots_;
+    std::vector<Extras> extras_;
+    std::vector<TweenSetter> setters_;  // dense: read on every step
+    // Tweens started during an update while no slot was free; appended after it, so that
+    // the slots being updated never move.
+    std::vector<Slot> pending_;
+    std::vector<Extras> pendingExtras_;
+    std::vector<TweenSetter> pendingSetters_;
+    std::vector<std::uint32_t> free_;
+    std::uint32_t pass_ = 0;
+    bool updating_ = false;
+    int activeCount_ = 0;
+    Ease defaultEase_ = Ease::OutQuad;
+};
+
+}  // namespace Ostrel

@@ -1,0 +1,112 @@
+// Writes the sample content folder: its catalog, the start-up scene, the code images, the
+// signed play-logic module, the entry template and generated sounds; and the sample settings
+// with the development module-signing key.
+//
+// usage: ostrel_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT DESCRIBED...
+//   DESCRIBED: five files the code images describe, in the order of the content manager's list.
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "content/ABResourcesMgr.h"
+#include "platform/catalog/ContentPackBuilder.h"
+#include "platform/engine/Files.h"
+#include "platform/hotupdate/MetadataImage.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void PutLE(Bytes& out, std::uint32_t value, int size) {
+    for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+// A mono 16-bit PCM sine tone, faded in and out so it does not click.
+Bytes ToneWav(double frequency, double seconds, double volume) {
+    constexpr int rate = 22050;
+    const int count = static_cast<int>(rate * seconds);
+    Bytes samples;
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / rate;
+        const double fade = std::min({1.0, t / 0.01, (seconds - t) / 0.01});
+        const auto s = static_cast<std::int16_t>(std::lround(32767 * volume * fade * std::sin(2 * M_PI * frequency * t)));
+        PutLE(samples, static_cast<std::uint16_t>(s), 2);
+    }
+    Bytes wav{'R', 'I', 'F', 'F'};
+    PutLE(wav, static_cast<std::uint32_t>(36 + samples.size()), 4);
+    for (char c : std::string("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
+    PutLE(wav, 16, 4);
+    PutLE(wav, 1, 2);  // PCM
+    PutLE(wav, 1, 2);  // mono
+    PutLE(wav, rate, 4);
+    PutLE(wav, rate * 2, 4);
+    PutLE(wav, 2, 2);
+    PutLE(wav, 16, 2);
+    for (char c : std::string("data")) wav.push_back(static_cast<std::uint8_t>(c));
+    PutLE(wav, static_cast<std::uint32_t>(samples.size()), 4);
+    wav.insert(wav.end(), samples.begin(), samples.end());
+    return wav;
+}
+
+const char* StartupScene = R"({
+  "name": "Boot",
+  "components": [ { "type": "MainEntry", "fields": { "sr": { "ref": 2 } } } ],
+  "children": [
+    { "name": "ProgressBar",
+      "components": [ { "type": "Ostrel.SpriteRenderer", "id": 2, "fields": { "size": [1.0, 0.3] } } ] }
+  ]
+})";
+
+const char* EntryTemplate = R"({
+  "name": "HotUpdateEntry",
+  "components": [ { "type": "HotUpdate.GameEntry" } ]
+})";
+
+std::string Trim(std::string s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6 + 5) {
+        std::cerr << "usage: ostrel_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT "
+                     "DESCRIBED x5\n";
+        return 2;
+    }
+    try {
+        const std::filesystem::path out = argv[1];
+        std::filesystem::create_directories(out / "startup");
+
+        Ostrel::ContentPackBuilder content("sample");
+        for (std::size_t i = 0; i < ABResourcesMgr::aotDllList.size(); ++i) {
+            const std::string& key = ABResourcesMgr::aotDllList[i];
+            const Bytes described = Ostrel::Files::ReadAll(argv[6 + i]);
+            content.Add({key, "text", key}, Ostrel::BuildMetadataImage(key, described));
+        }
+        content.Add({"HotUpdate.dll", "text", "HotUpdate.dll"}, Ostrel::Files::ReadAll(argv[2]));
+        content.Add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::string_view(EntryTemplate));
+        content.Add({"UI_Click", "audio", "UI_Click.wav"}, ToneWav(880, 0.08, 0.5));
+        content.Add({"UI_Close", "audio", "UI_Close.wav"}, ToneWav(440, 0.12, 0.5));
+        content.Add({"HomeBGM", "audio", "HomeBGM.wav"}, ToneWav(220, 2.0, 0.3));
+        content.WriteToFolder(out);
+
+        Ostrel::ContentPackBuilder startup("startup");
+        startup.Add({"StartupScene", "template", "StartupScene.json"}, std::string_view(StartupScene));
+        startup.WriteToFolder(out / "startup");
+
+        auto settings = nlohmann::json::parse(Ostrel::Files::ReadAllText(argv[4]));
+        settings["moduleSigningPublicKey"] = Trim(Ostrel::Files::ReadAllText(argv[3]));
+        Ostrel::Files::WriteAtomically(argv[5], settings.dump(2) + "\n");
+    } catch (const std::exception& e) {
+        std::cerr << "ostrel_samplepack: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

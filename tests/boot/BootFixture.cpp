@@ -1,0 +1,78 @@
+#include "tests/boot/BootFixture.h"
+
+#include "platform/engine/Files.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+
+using namespace Ostrel;
+
+namespace BootTest {
+
+PlayerOptions BootFixture::MakeOptions() {
+    PlayerOptions options = PlayerFixture::MakeOptions();
+    options.deviceUniqueIdentifier = deviceId;
+    return options;
+}
+
+void BootFixture::SetUp() {
+    PlayerFixture::SetUp();
+}
+
+Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
+    const SigningKeyPair keys = GenerateSigningKeyPair();
+    DeploymentSettings settings = DeploymentSettings::Defaults();
+    settings.moduleSigningPublicKey = ToHex(keys.publicKey);
+    DeploymentSettings::SetCurrent(settings);
+
+    ContentPackBuilder pack("sample");
+    auto add = [&](ContentPackBuilder::Entry entry, std::vector<std::uint8_t> bytes) {
+        if (entry.key != options.missingKey) pack.Add(std::move(entry), std::move(bytes));
+    };
+    for (const std::string& key : ABResourcesMgr::aotDllList) {
+        const std::vector<std::uint8_t> described(key.begin(), key.end());
+        add({key, "text", key}, key == options.brokenImageKey ? std::vector<std::uint8_t>{'n', 'o', 'p', 'e'}
+                                                              : BuildMetadataImage(key, described));
+    }
+    std::vector<std::uint8_t> module =
+        BuildCodeModulePackage("HotUpdate.dll", Files::ReadAll(OSTREL_TEST_MODULE_PATH), keys.secretKey);
+    if (options.tamperModule) module[module.size() / 2] ^= 0x01;
+    add({"HotUpdate.dll", "text", "HotUpdate.dll"}, std::move(module));
+    const std::string entry = R"({"name": "HotUpdateEntry", "components": [{"type": "HotUpdate.GameEntry"}]})";
+    add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::vector<std::uint8_t>(entry.begin(), entry.end()));
+    pack.WriteToFolder(RuntimeFolder());
+    Catalog::Current().SetRuntimePath(RuntimeFolder());
+    if (!options.catalogAddable) {
+        // The boot's initialisation reads it first; take it away once that has happened.
+        pendingCatalogRemoval = true;
+    }
+
+    boot = SceneObject::Create("Boot");
+    auto progress = SceneObject::Create("ProgressBar");
+    progress->GetTransform()->SetParent(boot->GetTransform());
+    bar = progress->AddComponent<SpriteRenderer>();
+    bar->SetSize({SceneWidth, SceneHeight});
+    boot->AddComponent<MainEntry>()->sr = bar;
+    return boot;
+}
+
+bool BootFixture::ModuleLoaded() const { return TypeRegistry::Instance().Find("HotUpdate.GameEntry") != nullptr; }
+
+std::size_t BootFixture::EntryCount() const {
+    std::size_t count = 0;
+    for (const auto& root : SceneManager::ActiveScene()->RootObjects()) {
+        if (root && root->Name() == "HotUpdateEntry") ++count;
+    }
+    return count;
+}
+
+void BootFixture::RunBoot(int maxFrames) {
+    for (int i = 0; i < maxFrames && boot; ++i) {
+        Step();
+        if (pendingCatalogRemoval && Time::FrameCount() >= 1) {
+            std::filesystem::remove(RuntimeFolder() / "catalog.json");
+            pendingCatalogRemoval = false;
+        }
+    }
+}
+
+}  // namespace BootTest

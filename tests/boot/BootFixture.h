@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "boot/MainEntry.h"
+#include "content/ABResourcesMgr.h"
+#include "platform/catalog/Catalog.h"
+#include "platform/catalog/ContentPackBuilder.h"
+#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/SpriteRenderer.h"
+#include "platform/hotupdate/CodeModulePackage.h"
+#include "platform/hotupdate/MetadataImage.h"
+#include "platform/hotupdate/SigningKey.h"
+#include "tests/support/PlayerFixture.h"
+
+namespace BootTest {
+
+inline constexpr float FullWidth = 5.619f;
+inline constexpr float SceneWidth = 1.25f;
+inline constexpr float SceneHeight = 0.3f;
+
+// Sample-like content written to the test's runtime folder, with the fault each test wants.
+struct ContentOptions {
+    std::string brokenImageKey;   // this code image's bytes are not an image
+    std::string missingKey;       // this key is left out of the catalog
+    bool tamperModule = false;    // one byte of the signed module flipped after signing
+    bool catalogAddable = true;   // false: the runtime catalog file is gone before the boot adds it
+};
+
+class BootFixture : public Ostrel::Testing::PlayerFixture {
+protected:
+    Ostrel::PlayerOptions MakeOptions() override;
+    void SetUp() override;
+
+    // Writes the content and the start-up scene; answers the boot object.
+    Ostrel::Ref<Ostrel::SceneObject> Prepare(const ContentOptions& options = {});
+    std::filesystem::path RuntimeFolder() const { return dataPath / "content"; }
+    float BarWidth() const { return bar->Size().x; }
+    float BarHeight() const { return bar->Size().y; }
+    bool ModuleLoaded() const;
+    std::size_t EntryCount() const;
+    // Steps until the boot object is gone or the limit passes.
+    void RunBoot(int maxFrames = 120);
+
+    std::string deviceId = "0123456789abcdef0123456789abcdef";
+    Ostrel::Ref<Ostrel::SceneObject> boot;
+    Ostrel::Ref<Ostrel::SpriteRenderer> bar;
+    bool pendingCatalogRemoval = false;
+};
+
+}  // namespace BootTest

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "content/ABResourcesMgr.h"
+#include "platform/catalog/ContentPackBuilder.h"
+#include "platform/catalog/TextAsset.h"
+#include "platform/engine/Files.h"
+#include "tests/support/PlayerFixture.h"
+
+using namespace Ostrel;
+using Entry = ContentPackBuilder::Entry;
+
+struct ABResourcesMgrTestAccess {
+    static std::string BytesToSizeStr(std::int64_t b) { return ABResourcesMgr::BytesToSizeStr(b); }
+};
+
+namespace {
+
+class ContentServer {
+public:
+    ContentServer() {
+        server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex);
+            const auto it = files.find(req.matches[1]);
+            if (it == files.end()) {
+                res.status = 404;
+                return;
+            }
+            res.set_content(it->second, "application/octet-stream");
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ContentServer() {
+        server.stop();
+        thread.join();
+    }
+    void Put(const std::string& path, const std::string& body) {
+        std::lock_guard lock(mutex);
+        files[path] = body;
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+private:
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    std::mutex mutex;
+    std::map<std::string, std::string> files;
+};
+
+class ContentManagerTest : public Testing::PlayerFixture {
+protected:
+    ABResourcesMgr& mgr() { return ABResourcesMgr::Instance(); }
+    Catalog& catalog() { return Catalog::Current(); }
+
+    template <class T>
+    T Run(Task<T>& task) {
+        for (int i = 0; i < 5000 && !task.IsCompleted(); ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_TRUE(task.IsCompleted());
+        return task.Result();
+    }
+
+    void AddPack(const ContentPackBuilder& pack) {
+        auto h = catalog().AddCatalog(pack.ToMemorySource());
+        for (int i = 0; i < 10 && !h.IsDone(); ++i) Step();
+        ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << h.Error();
+    }
+
+    static ContentPackBuilder Pack() {
+        ContentPackBuilder pack("game");
+        pack.Add(Entry{"Note", "text", "note.txt"}, "hello");
+        pack.Add(Entry{"Window", "template", "window.json", {"windows"}}, R"({"name": "Window"})");
+        pack.Add(Entry{"WindowCopy", "template", "window2.json", {"windows"}}, R"({"name": "Window", "layer": 7})");
+        pack.Add(Entry{"Toast", "template", "toast.json", {"windows"}}, R"({"name": "Toast"})");
+        return pack;
+    }
+
+    std::vector<std::string> Lines() { return log->Texts(); }
+};
+
+}  // namespace
+
+TEST(ContentManagerStatics, CodeImageKeysInOrder) {
+    ASSERT_EQ(ABResourcesMgr::aotDllList.size(), 5u);
+    EXPECT_EQ(ABResourcesMgr::aotDllList[3], "Z_GamePackage.dll");
+    EXPECT_EQ(ABResourcesMgr::keysFileName, "Keys.txt");
+}
+
+TEST(ContentManagerStatics, BytesToSizeStrBoundaries) {
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(0), "0B");
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1023), "1023B");
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1024), "1.00KB");
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1536), "1.50KB");
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1048575), "1024.00KB");
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1048576), "1.00MB");
+}
+
+TEST_F(ContentManagerTest, CheckWithoutUpdates) {
+    Task<bool> t = mgr().CheckCatalogToGetUpdateContent();
+    EXPECT_TRUE(Run(t));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"init success", "catalog downlaodSucceeded"}));
+}
+
+TEST_F(ContentManagerTest, FailedInitialisationLogsOnlyThat) {
+    std::filesystem::create_directories(catalog().RuntimePath());
+    Files::WriteAtomically(catalog().RuntimePath() / "catalog.json", std::string_view("{broken"));
+    Task<bool> t = mgr().CheckCatalogToGetUpdateContent();
+    EXPECT_FALSE(Run(t));
+    EXPECT_EQ(Lines(), std::vector<std::string>{"init failed"});
+}
+
+TEST_F(ContentManagerTest, FailedCheckLogsItsStatusTwice) {
+    ContentPackBuilder pack("game");
+    pack.SetUpdateAddresses("http://127.0.0.1:1/catalog.json", "http://127.0.0.1:1/catalog.hash");
+    AddPack(pack);
+    Task<bool> t = mgr().CheckCatalogToGetUpdateContent();
+    EXPECT_TRUE(Run(t));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"init success", "catalog downlaodFailed", "catalog downlaodFailed"}));
+}
+
+TEST_F(ContentManagerTest, TwoCatalogUpdatesAreLoggedInOrderAndApplied) {
+    ContentServer server;
+    for (const std::string id : {"alpha", "beta"}) {
+        ContentPackBuilder old(id);
+        old.SetUpdateAddresses(server.Base() + "/" + id + ".json", server.Base() + "/" + id + ".hash");
+        AddPack(old);
+        ContentPackBuilder fresh = old;
+        fresh.Add(Entry{id + "Key", "text", id + ".txt"}, "x");
+        server.Put(id + ".json", fresh.CatalogJson());
+        server.Put(id + ".hash", Sha256Hex(fresh.CatalogJson()));
+    }
+    Task<bool> t = mgr().CheckCatalogToGetUpdateContent();
+    EXPECT_TRUE(Run(t));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"init success", "catalog downlaodSucceeded", "catalog  alpha",
+                                                 "catalog  beta", "catalog  Succeeded"}));
+    EXPECT_EQ(catalog().Keys(), (std::vector<std::string>{"alphaKey", "betaKey"}));
+}
+
+TEST_F(ContentManagerTest, CachedKeyIsAnsweredAtOnceWithTheSameObject) {
+    AddPack(Pack());
+    Task<Ref<TextAsset>> first = mgr().LoadResource<TextAsset>("Note");
+    const Ref<TextAsset> a = Run(first);
+    ASSERT_TRUE(a);
+    log->Clear();
+    Task<Ref<TextAsset>> second = mgr().LoadResource<TextAsset>("Note");
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_TRUE(second.Result() == a);
+    EXPECT_EQ(catalog().AssetBuilds(), 1u);
+    EXPECT_TRUE(Lines().empty());
+
+    // A cached asset asked for as another type fails the task and keeps the cache.
+    Task<Ref<SceneObject>> wrong = mgr().LoadResource<SceneObject>("Note");
+    ASSERT_TRUE(wrong.IsCompleted());
+    EXPECT_THROW(wrong.Result(), ContentCastError);
+    EXPECT_TRUE(mgr().IsCached("Note"));
+
+    mgr().UnloadResource("Note");
+    EXPECT_FALSE(mgr().IsCached("Note"));
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+    Task<Ref<TextAsset>> third = mgr().LoadResource<TextAsset>("Note");
+    EXPECT_TRUE(Run(third));
+    EXPECT_EQ(catalog().AssetBuilds(), 2u);
+    mgr().UnloadResource("NotCached");
+    EXPECT_TRUE(Lines().empty());
+}
+
+TEST_F(ContentManagerTest, OverlappingRequestsShareOneLoad) {
+    AddPack(Pack());
+    Task<Ref<TextAsset>> first = mgr().LoadResource<TextAsset>("Note");
+    Task<Ref<TextAsset>> second = mgr().LoadResource<TextAsset>("Note");
+    EXPECT_FALSE(first.IsCompleted());
+    const Ref<TextAsset> a = Run(first);
+    const Ref<TextAsset> b = Run(second);
+    EXPECT_TRUE(a && a == b);
+    EXPECT_EQ(catalog().AssetBuilds(), 1u);
+    mgr().UnloadResource("Note");
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+}
+
+TEST_F(ContentManagerTest, MissingKeyLogsAndCachesNothing) {
+    AddPack(Pack());
+    for (int i = 0; i < 2; ++i) {
+        Task<Ref<TextAsset>> t = mgr().LoadResource<TextAsset>("Nope");
+        EXPECT_FALSE(Run(t));
+        EXPECT_FALSE(mgr().IsCached("Nope"));
+    }
+    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"ab load return null:Nope", "ab load return null:Nope"}));
+    // The wrong type is a miss too.
+    Task<Ref<SceneObject>> wrong = mgr().LoadResource<SceneObject>("Note");
+    EXPECT_FALSE(Run(wrong));
+    EXPECT_EQ(log->Count("ab load return null:Note"), 1u);
+}
+
+TEST_F(ContentManagerTest, LabelPreloadAndInstantiationByName) {
+    AddPack(Pack());
+    EXPECT_FALSE(mgr().CreateSceneObjectImmediatly("Window", "windows"));
+    EXPECT_FALSE(mgr().CreateSceneObjectByLabelImmediatly("windows", "Window"));
+    EXPECT_FALSE(mgr().CreateSceneObjectImmediatly("Window"));
+    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"没有预加载label:windows", "没有预加载windows", "没有预加载Window"}));
+    log->Clear();
+
+    Task<> one = mgr().LoadSceneObjectsByLabel("windows");
+    Task<> two = mgr().LoadSceneObjectsByLabel("windows");  // joins the first
+    Run(one);
+    Run(two);
+    const auto builds = catalog().AssetBuilds();
+    EXPECT_EQ(builds, 3u);
+    Task<> three = mgr().LoadSceneObjectsByLabel("windows");
+    EXPECT_TRUE(three.IsCompleted());
+
+    Ref<SceneObject> window = mgr().CreateSceneObjectImmediatly("Window", "windows");
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->InTemplateSpace());
+    EXPECT_EQ(window->Layer(), 0);  // the first of the two named "Window"
+    EXPECT_TRUE(mgr().CreateSceneObjectByLabelImmediatly("windows", "Toast"));
+    EXPECT_FALSE(mgr().CreateSceneObjectByLabelImmediatly("windows", "toast"));
+    EXPECT_TRUE(log->Errors().empty());
+
+    // The label's text shares the cache with keys.
+    Task<Ref<SceneObject>> asKey = mgr().LoadResource<SceneObject>("windows");
+    ASSERT_TRUE(asKey.IsCompleted());
+    EXPECT_THROW(asKey.Result(), ContentCastError);
+    mgr().UnloadResource("windows");
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+    EXPECT_TRUE(window);  // instances outlive their template
+}
+
+TEST_F(ContentManagerTest, FailedPreloadIsCachedAndAnswersTemplatesNullError) {
+    AddPack(Pack());
+    Task<> t = mgr().LoadSceneObjectsByLabel("nothing");
+    Run(t);
+    EXPECT_TRUE(mgr().IsCached("nothing"));
+    EXPECT_FALSE(mgr().CreateSceneObjectImmediatly("X", "nothing"));
+    EXPECT_FALSE(mgr().CreateSceneObjectByLabelImmediatly("nothing", "X"));
+    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"Templates null error", "Templates null error"}));
+}
+
+TEST_F(ContentManagerTest, KeyedTemplateInstantiatesWithoutLabel) {
+    AddPack(Pack());
+    Task<Ref<SceneObject>> t = mgr().LoadResource<SceneObject>("Toast");
+    ASSERT_TRUE(Run(t));
+    Ref<SceneObject> a = mgr().CreateSceneObjectImmediatly("Toast", "");
+    Ref<SceneObject> b = mgr().CreateSceneObjectImmediatly("Toast");
+    EXPECT_TRUE(a && b && !(a == b));
+    Task<Ref<TextAsset>> text = mgr().LoadResource<TextAsset>("Note");
+    ASSERT_TRUE(Run(text));
+    EXPECT_FALSE(mgr().CreateSceneObjectImmediatly("Note"));
+    EXPECT_EQ(log->Errors().size(), 1u);
+}
+
+TEST_F(ContentManagerTest, UpdateContentLogsTotalAndDownloads) {
+    Task<> idle = mgr().UpdateContent();
+    EXPECT_TRUE(idle.IsCompleted());
+    EXPECT_TRUE(Lines().empty());
+
+    AddPack(Pack());
+    mgr().SetAllContentKeys({"Note", "Window"});
+    Task<> local = mgr().UpdateContent();
+    Run(local);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"所有:0B"});
+    EXPECT_TRUE(mgr().NeedToDownloadKeys().empty());
+
+    ContentServer server;
+    ContentPackBuilder remote("net");
+    remote.SetRemoteBase(server.Base());
+    remote.Add(Entry{"Big", "text", "big.txt", {}, {}, true}, std::string(1536, 'x'));
+    server.Put("big.txt", std::string(1536, 'x'));
+    AddPack(remote);
+    for (int run = 0; run < 2; ++run) {
+        log->Clear();
+        mgr().SetAllContentKeys({"Big", "Note"});
+        Task<> t = mgr().UpdateContent();
+        Run(t);
+        EXPECT_EQ(Lines(), std::vector<std::string>{run == 0 ? "所有:1.50KB" : "所有:0B"});
+    }
+    EXPECT_EQ(mgr().NeedToDownloadKeys(), std::vector<std::string>{"Big"});
+    EXPECT_EQ(mgr().DownloadSizes().at("Big"), 1536);
+    EXPECT_TRUE(std::filesystem::exists(catalog().CachePath() / "net" / "big.txt"));
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/catalog/Catalog.h"
+#include "platform/catalog/ContentPackBuilder.h"
+#include "platform/catalog/TextAsset.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/FieldVisitor.h"
+#include "platform/engine/SceneObject.h"
+#include "tests/support/PlayerFixture.h"
+
+namespace CatalogTests {
+
+// A component with one field of each kind a template can set.
+class Probe : public Ostrel::Component {
+    OSTREL_OBJECT(Probe, Ostrel::Component)
+
+public:
+    int count = 0;
+    float speed = 0;
+    std::string label;
+    Ostrel::Vector3 offset;
+    Ostrel::Ref<Ostrel::SceneObject> target;
+    Ostrel::Ref<Probe> peer;
+    Ostrel::Ref<Ostrel::TextAsset> note;
+    std::vector<int> values;
+
+    void Reflect(Ostrel::FieldVisitor& v) override {
+        Component::Reflect(v);
+        v.Field("count", count);
+        v.Field("speed", speed);
+        v.Field("label", label);
+        v.Field("offset", offset);
+        v.Field("target", target);
+        v.Field("peer", peer);
+        v.Field("note", note);
+        v.Field("values", values);
+    }
+};
+
+std::vector<std::uint8_t> Wav16(int frequency, int channels, const std::vector<std::int16_t>& samples);
+
+class CatalogFixture : public Ostrel::Testing::PlayerFixture {
+protected:
+    Ostrel::Catalog& catalog() { return Ostrel::Catalog::Current(); }
+    void Await(const Ostrel::ContentHandle& handle, int maxFrames = 600) {
+        for (int i = 0; i < maxFrames && !handle.IsDone(); ++i) Step();
+        ASSERT_TRUE(handle.IsDone()) << "the operation did not complete";
+    }
+    // Adds pack as an in-memory catalog and waits for it.
+    void AddMemory(const Ostrel::ContentPackBuilder& pack) {
+        auto h = catalog().AddCatalog(pack.ToMemorySource());
+        Await(h);
+        ASSERT_EQ(h.Status(), Ostrel::OperationStatus::Succeeded) << h.Error();
+    }
+};
+
+}  // namespace CatalogTests

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "platform/engine/Files.h"
+#include "tests/platform/catalog/CatalogTestSupport.h"
+
+using namespace Ostrel;
+using Entry = ContentPackBuilder::Entry;
+
+namespace {
+
+// A loopback content server on a free port. Paths under "/drop/" send half the body and
+// cut the connection.
+class ContentServer {
+public:
+    ContentServer() {
+        server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
+            ++requests;
+            std::string path = req.matches[1];
+            const bool drop = path.rfind("drop/", 0) == 0;
+            std::string body;
+            {
+                std::lock_guard lock(mutex);
+                const auto it = files.find(drop ? path.substr(5) : path);
+                if (it == files.end()) {
+                    res.status = 404;
+                    return;
+                }
+                body = it->second;
+            }
+            if (!drop) {
+                res.set_content(body, "application/octet-stream");
+                return;
+            }
+            res.set_content_provider(body.size(), "application/octet-stream",
+                                     [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                         if (offset > 0) return false;  // cut the connection mid-file
+                                         sink.write(body.data(), body.size() / 2);
+                                         return true;
+                                     });
+        });
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~ContentServer() {
+        server.stop();
+        thread.join();
+    }
+    void Put(const std::string& path, const std::string& body) {
+        std::lock_guard lock(mutex);
+        files[path] = body;
+    }
+    void Put(const std::string& path, const std::vector<std::uint8_t>& body) { Put(path, std::string(body.begin(), body.end())); }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+    std::atomic<int> requests{0};
+
+private:
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
+    std::mutex mutex;
+    std::map<std::string, std::string> files;
+};
+
+class RemoteFixture : public CatalogTests::CatalogFixture {
+protected:
+    void AwaitNet(const ContentHandle& h) {
+        for (int i = 0; i < 5000 && !h.IsDone(); ++i) {
+            Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(h.IsDone()) << "the operation did not complete";
+    }
+
+    // A catalog whose entries live on the server under "files/".
+    ContentPackBuilder RemotePack(const std::string& base, const std::string& body = "remote words") {
+        ContentPackBuilder pack("net");
+        pack.SetRemoteBase(base);
+        pack.Add(Entry{"Words", "text", "words.txt", {}, {"Dep"}, true}, body);
+        pack.Add(Entry{"Dep", "text", "dep.txt", {}, {}, true}, "dependency");
+        pack.Add(Entry{"Local", "text", "local.txt"}, "here");
+        return pack;
+    }
+
+    void Publish(const ContentPackBuilder& pack, const std::string& prefix = "files/") {
+        for (const auto& [file, bytes] : pack.Files()) {
+            if (file != "catalog.json") server.Put(prefix + file, bytes);
+        }
+    }
+
+    std::filesystem::path Cached(const std::string& file) { return catalog().CachePath() / "net" / file; }
+
+    ContentServer server;
+};
+
+}  // namespace
+
+TEST_F(RemoteFixture, DownloadsIntoTheCacheOnceAndReportsSizes) {
+    auto pack = RemotePack("{LoadPath}/files");
+    Publish(pack);
+    catalog().SetPlaceholderResolver([this](std::string_view name) -> std::optional<std::string> {
+        if (name == "LoadPath") return server.Base();
+        return std::nullopt;
+    });
+    AddMemory(pack);
+
+    auto size = catalog().GetDownloadSize("Words");
+    Await(size);
+    EXPECT_EQ(size.DownloadSize(), static_cast<std::int64_t>(std::string("remote words").size() + std::string("dependency").size()));
+
+    auto h = catalog().LoadAsset<TextAsset>("Words");
+    AwaitNet(h);
+    ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << h.Error();
+    EXPECT_EQ(h.Result()->Text(), "remote words");
+    EXPECT_TRUE(std::filesystem::exists(Cached("words.txt")));
+    EXPECT_TRUE(std::filesystem::exists(Cached("dep.txt")));
+    const int afterFirst = server.requests;
+    EXPECT_EQ(afterFirst, 2);
+
+    h.Release();
+    auto again = catalog().LoadAsset<TextAsset>("Words");
+    AwaitNet(again);
+    EXPECT_EQ(again.Result()->Text(), "remote words");
+    EXPECT_EQ(server.requests, afterFirst);  // served from the cache
+
+    auto after = catalog().GetDownloadSize("Words");
+    Await(after);
+    EXPECT_EQ(after.DownloadSize(), 0);
+}
+
+TEST_F(RemoteFixture, UnresolvedPlaceholderAndServerErrorsFailNamingTheKey) {
+    AddMemory(RemotePack("{LoadPath}/files"));
+    auto unresolved = catalog().LoadAsset<TextAsset>("Words");
+    AwaitNet(unresolved);
+    EXPECT_EQ(unresolved.Status(), OperationStatus::Failed);
+    EXPECT_NE(unresolved.Error().find("{LoadPath}"), std::string::npos) << unresolved.Error();
+
+    catalog().SetPlaceholderResolver([this](std::string_view) { return std::optional<std::string>(server.Base()); });
+    auto notFound = catalog().LoadAsset<TextAsset>("Words");  // nothing published
+    AwaitNet(notFound);
+    EXPECT_EQ(notFound.Status(), OperationStatus::Failed);
+    EXPECT_NE(notFound.Error().find("'Words'"), std::string::npos) << notFound.Error();
+    EXPECT_NE(notFound.Error().find("404"), std::string::npos) << notFound.Error();
+}
+
+TEST_F(RemoteFixture, CutShortOrWrongDownloadsAreNeverUsedAndFetchedAgain) {
+    // The catalog points at the dropping path first.
+    auto drop = RemotePack(server.Base() + "/drop/files");
+    Publish(drop);
+    AddMemory(drop);
+    auto cut = catalog().LoadAsset<TextAsset>("Dep");
+    AwaitNet(cut);
+    EXPECT_EQ(cut.Status(), OperationStatus::Failed);
+    EXPECT_NE(cut.Error().find("'Dep'"), std::string::npos) << cut.Error();
+    EXPECT_FALSE(std::filesystem::exists(Cached("dep.txt")));
+
+    // Same size, other bytes: the hash check refuses it.
+    auto good = RemotePack(server.Base() + "/files");
+    server.Put("files/dep.txt", std::string("dependencY"));
+    AddMemory(good);
+    auto wrong = catalog().LoadAsset<TextAsset>("Dep");
+    AwaitNet(wrong);
+    EXPECT_EQ(wrong.Status(), OperationStatus::Failed);
+    EXPECT_NE(wrong.Error().find("hash mismatch"), std::string::npos) << wrong.Error();
+    EXPECT_FALSE(std::filesystem::exists(Cached("dep.txt")));
+
+    // A damaged file in the cache is fetched again too.
+    Publish(good);
+    std::filesystem::create_directories(Cached(""));
+    Files::WriteAtomically(Cached("dep.txt"), std::string_view("garbage!!!"));
+    auto fixed = catalog().LoadAsset<TextAsset>("Dep");
+    AwaitNet(fixed);
+    ASSERT_EQ(fixed.Status(), OperationStatus::Succeeded) << fixed.Error();
+    EXPECT_EQ(fixed.Result()->Text(), "dependency");
+}
+
+TEST_F(RemoteFixture, DownloadDependenciesFetchesWithoutLoading) {
+    auto pack = RemotePack(server.Base() + "/files");
+    Publish(pack);
+    AddMemory(pack);
+    auto h = catalog().DownloadDependencies("Words", true);
+    AwaitNet(h);
+    EXPECT_EQ(h.Status(), OperationStatus::Succeeded) << h.Error();
+    EXPECT_FALSE(h.IsValid());  // released automatically
+    EXPECT_TRUE(std::filesystem::exists(Cached("words.txt")));
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+}
+
+TEST_F(RemoteFixture, CatalogUpdateReplacesTheCatalogOnlyWhenVerified) {
+    const std::string base = server.Base();
+    ContentPackBuilder v1("net");
+    v1.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    v1.Add(Entry{"Local", "text", "local.txt"}, "here");
+    v1.WriteToFolder(catalog().RuntimePath());
+
+    ContentPackBuilder v2("net");
+    v2.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    v2.SetRemoteBase(base + "/files");
+    v2.Add(Entry{"Local", "text", "local.txt"}, "here");
+    v2.Add(Entry{"Fresh", "text", "fresh.txt", {}, {}, true}, "new content");
+    Publish(v2);
+    const std::string v2Json = v2.CatalogJson();
+    server.Put("catalog.json", v2Json);
+    server.Put("catalog.hash", Sha256Hex(std::string_view("tampered")) + "\n");
+
+    Await(catalog().InitializeAsync());
+    auto check = catalog().CheckForCatalogUpdates();
+    AwaitNet(check);
+    ASSERT_EQ(check.Status(), OperationStatus::Succeeded) << check.Error();
+    EXPECT_EQ(check.CatalogIds(), std::vector<std::string>{"net"});
+
+    // The published hash does not match the catalog: nothing changes.
+    auto refused = catalog().UpdateCatalogs({"net"});
+    AwaitNet(refused);
+    EXPECT_EQ(refused.Status(), OperationStatus::Failed);
+    EXPECT_NE(refused.Error().find("'net'"), std::string::npos) << refused.Error();
+    EXPECT_EQ(catalog().Keys(), std::vector<std::string>{"Local"});
+
+    server.Put("catalog.hash", Sha256Hex(v2Json) + "\n");
+    auto update = catalog().UpdateCatalogs({"net"});
+    AwaitNet(update);
+    ASSERT_EQ(update.Status(), OperationStatus::Succeeded) << update.Error();
+    EXPECT_EQ(catalog().Keys(), (std::vector<std::string>{"Local", "Fresh"}));
+    auto local = catalog().LoadAsset<TextAsset>("Local");
+    auto fresh = catalog().LoadAsset<TextAsset>("Fresh");
+    AwaitNet(local);
+    AwaitNet(fresh);
+    EXPECT_EQ(local.Result()->Text(), "here");
+    EXPECT_EQ(fresh.Result()->Text(), "new content");
+
+    auto none = catalog().CheckForCatalogUpdates();
+    AwaitNet(none);
+    EXPECT_TRUE(none.CatalogIds().empty());
+
+    // A later run starts from the cached update, also when the shipped catalog is added again.
+    Catalog later(*player);
+    Await(later.InitializeAsync());
+    Await(later.LoadContentCatalog(later.RuntimePath() / "catalog.json"));
+    EXPECT_EQ(later.Keys(), (std::vector<std::string>{"Local", "Fresh"}));
+}
+
+TEST_F(RemoteFixture, FailedCheckReportsTheCatalog) {
+    ContentPackBuilder v1("net");
+    v1.SetUpdateAddresses(server.Base() + "/missing.json", server.Base() + "/missing.hash");
+    AddMemory(v1);
+    auto check = catalog().CheckForCatalogUpdates();
+    AwaitNet(check);
+    EXPECT_EQ(check.Status(), OperationStatus::Failed);
+    EXPECT_NE(check.Error().find("'net'"), std::string::npos) << check.Error();
+}
