@@ -1,11 +1,15 @@
 #include "samples/HotUpdate/GameEntry.h"
 
 #include "platform/engine/Log.h"
+#include "sound/SoundMgr.h"
 
 OSTREL_REGISTER_TYPE(HotUpdate::GameEntry);
 
 namespace HotUpdate {
 
-void GameEntry::OnStart() { Ostrel::Log::Info("play logic started"); }
+void GameEntry::OnStart() {
+    Ostrel::Log::Info("play logic started");
+    if (const auto sound = SoundMgr::Instance()) sound->PlayBGM("HomeBGM", false);
+}
 
 }  // namespace HotUpdate

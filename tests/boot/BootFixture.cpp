@@ -7,6 +7,32 @@
 using namespace Ostrel;
 
 namespace BootTest {
+namespace {
+// A tenth of a second of 8-bit mono silence: the sample play logic plays it as home music.
+std::vector<std::uint8_t> SilentWav() {
+    constexpr std::uint32_t rate = 8000, count = 800;
+    std::vector<std::uint8_t> wav;
+    auto text = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
+    auto le = [&](std::uint32_t v, int size) {
+        for (int i = 0; i < size; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    text("RIFF");
+    le(36 + count, 4);
+    text("WAVE");
+    text("fmt ");
+    le(16, 4);
+    le(1, 2);
+    le(1, 2);
+    le(rate, 4);
+    le(rate, 4);
+    le(1, 2);
+    le(8, 2);
+    text("data");
+    le(count, 4);
+    wav.insert(wav.end(), count, 128);
+    return wav;
+}
+}  // namespace
 
 PlayerOptions BootFixture::MakeOptions() {
     PlayerOptions options = PlayerFixture::MakeOptions();
@@ -39,6 +65,7 @@ Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
     add({"HotUpdate.dll", "text", "HotUpdate.dll"}, std::move(module));
     const std::string entry = R"({"name": "HotUpdateEntry", "components": [{"type": "HotUpdate.GameEntry"}]})";
     add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::vector<std::uint8_t>(entry.begin(), entry.end()));
+    add({"HomeBGM", "audio", "HomeBGM.wav"}, SilentWav());
     pack.WriteToFolder(RuntimeFolder());
     Catalog::Current().SetRuntimePath(RuntimeFolder());
     if (!options.catalogAddable) {
