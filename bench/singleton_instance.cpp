@@ -15,23 +15,9 @@
 #include "foundation/Singleton.h"
 #include "platform/engine/Player.h"
 
-namespace {
-std::atomic<long long> allocations{0};
+#include "bench/AllocationCounter.h"
 
-// Out of line, so the compiler does not pair the frees below with the news it sees.
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+using BenchAllocations::allocations;
 
 class PlainService : public Game::Singleton<PlainService> {
 public:

@@ -17,21 +17,9 @@
 #include "platform/engine/Player.h"
 #include "sound/SoundMgr.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
-}  // namespace
+#include "bench/AllocationCounter.h"
 
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { Release(p); }
-void operator delete[](void* p) noexcept { Release(p); }
-void operator delete(void* p, std::size_t) noexcept { Release(p); }
-void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+using BenchAllocations::allocations;
 
 namespace {
 
