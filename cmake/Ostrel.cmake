@@ -1,19 +1,17 @@
-# ostrel_library(name [SOURCES ...] [GLOB] DEPS ...): one shared library for one folder.
-# With GLOB every .cpp of the folder is a source, so new files need no edit here.
-function(ostrel_library name)
+# Sources named with SOURCES, plus every .cpp of the calling folder with GLOB (new files then
+# need no edit here). Sets `sources` in the caller.
+macro(ostrel_collect_sources)
   cmake_parse_arguments(ARG "GLOB" "" "SOURCES;DEPS" ${ARGN})
   set(sources ${ARG_SOURCES})
   if(ARG_GLOB)
     file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(APPEND sources ${globbed})
   endif()
-  if(NOT sources)
-    # A folder of headers only (or one still empty).
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    return()
-  endif()
+endmacro()
+
+# ostrel_library(name [SOURCES ...] [GLOB] DEPS ...): one shared library for one folder.
+function(ostrel_library name)
+  ostrel_collect_sources(${ARGN})
   add_library(${name} ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -21,15 +19,7 @@ endfunction()
 
 # ostrel_test(name [SOURCES ...] [GLOB] DEPS ...): one test program, each test in its own process.
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "GLOB" "" "SOURCES;DEPS" ${ARGN})
-  set(sources ${ARG_SOURCES})
-  if(ARG_GLOB)
-    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(APPEND sources ${globbed})
-  endif()
-  if(NOT sources)
-    return()
-  endif()
+  ostrel_collect_sources(${ARGN})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ostrel_testing GTest::gtest GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)

@@ -17,7 +17,7 @@ std::string Preferences::FilePath() {
 }
 
 namespace {
-std::map<std::string, int>& Loaded(Player& player, bool& loaded, std::map<std::string, int>& prefs) {
+std::map<std::string, int>& Loaded(bool& loaded, std::map<std::string, int>& prefs) {
     if (loaded) return prefs;
     loaded = true;
     const std::filesystem::path path = Preferences::FilePath();
@@ -30,21 +30,20 @@ std::map<std::string, int>& Loaded(Player& player, bool& loaded, std::map<std::s
         prefs.clear();
         Log::Warning(std::string("preferences file unreadable, starting empty: ") + e.what());
     }
-    (void)player;
     return prefs;
 }
 }  // namespace
 
 int Preferences::GetInt(const std::string& key, int defaultValue) {
     Player& p = Player::Current();
-    const auto& prefs = Loaded(p, p.prefsLoaded_, p.prefs_);
+    const auto& prefs = Loaded(p.prefsLoaded_, p.prefs_);
     const auto it = prefs.find(key);
     return it == prefs.end() ? defaultValue : it->second;
 }
 
 bool Preferences::HasKey(const std::string& key) {
     Player& p = Player::Current();
-    return Loaded(p, p.prefsLoaded_, p.prefs_).contains(key);
+    return Loaded(p.prefsLoaded_, p.prefs_).contains(key);
 }
 
 namespace {
@@ -58,14 +57,14 @@ void Save(const std::map<std::string, int>& prefs) {
 
 void Preferences::SetInt(const std::string& key, int value) {
     Player& p = Player::Current();
-    auto& prefs = Loaded(p, p.prefsLoaded_, p.prefs_);
+    auto& prefs = Loaded(p.prefsLoaded_, p.prefs_);
     prefs[key] = value;
     Save(prefs);
 }
 
 void Preferences::DeleteKey(const std::string& key) {
     Player& p = Player::Current();
-    auto& prefs = Loaded(p, p.prefsLoaded_, p.prefs_);
+    auto& prefs = Loaded(p.prefsLoaded_, p.prefs_);
     if (prefs.erase(key) > 0) Save(prefs);
 }
 

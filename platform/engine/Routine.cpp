@@ -7,16 +7,15 @@ namespace Ostrel {
 namespace {
 constexpr double TimeEpsilon = 1e-7;
 
-void ScheduleNext(Player& player, RoutineState& state) {
+void ScheduleNext(RoutineState& state) {
     state.resumeFrame = Time::FrameCount() + 1;
     state.resumeAt = state.routine.CurrentKind() == Routine::WaitKind::Seconds
                          ? Time::TimeSinceStart() + state.routine.CurrentSeconds()
                          : 0;
-    (void)player;
 }
 
 // Advances the routine by one step; false once it has ended, failed or was stopped.
-bool Advance(Player& player, RoutineState& state) {
+bool Advance(RoutineState& state) {
     bool more = false;
     try {
         more = state.routine.MoveNext();
@@ -25,7 +24,7 @@ bool Advance(Player& player, RoutineState& state) {
         more = false;
     }
     if (!more) state.running = false;
-    if (state.running) ScheduleNext(player, state);
+    if (state.running) ScheduleNext(state);
     return state.running;
 }
 }  // namespace
@@ -38,7 +37,7 @@ RoutineHandle RoutineRunner::Start(Component& owner, Routine routine) {
     state->routine = std::move(routine);
     state->owner = &owner;
     player.routines_.push_back(state);
-    Advance(player, *state);
+    Advance(*state);
     return RoutineHandle(state);
 }
 
@@ -57,7 +56,7 @@ void RoutineRunner::Step(Player& player) {
     for (const auto& state : player.routineScratch_) {
         if (!state->running || frame < state->resumeFrame) continue;
         if (state->routine.CurrentKind() == Routine::WaitKind::Seconds && now + TimeEpsilon < state->resumeAt) continue;
-        Advance(player, *state);
+        Advance(*state);
     }
     player.routineScratch_.clear();
     auto& list = player.routines_;

@@ -43,13 +43,8 @@ void Transform::SetParent(const Ref<Transform>& parentRef, bool worldPositionSta
         parent->children_.push_back(this);
         SceneGraph::MoveToScene(*self, parent->GetSceneObject()->scene_);
     } else {
-        Scene* scene = self->scene_;
-        if (scene == nullptr) {
-            // A template-space object stays there; a former child joins its old scene's roots.
-            SceneGraph::AddRoot(*self, nullptr);
-        } else {
-            SceneGraph::AddRoot(*self, scene);
-        }
+        // A former child joins its scene's roots; a template-space object stays there.
+        SceneGraph::AddRoot(*self, self->scene_);
     }
     if (worldPositionStays) {
         SetPosition(worldPosition);

@@ -8,50 +8,18 @@
 #include "platform/catalog/ContentPackBuilder.h"
 #include "platform/catalog/TextAsset.h"
 #include "platform/engine/Files.h"
+#include "tests/support/LoopbackContentServer.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;
 using Entry = ContentPackBuilder::Entry;
+using Ostrel::Testing::ContentServer;
 
 struct ABResourcesMgrTestAccess {
     static std::string BytesToSizeStr(std::int64_t b) { return ABResourcesMgr::BytesToSizeStr(b); }
 };
 
 namespace {
-
-class ContentServer {
-public:
-    ContentServer() {
-        server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            std::lock_guard lock(mutex);
-            const auto it = files.find(req.matches[1]);
-            if (it == files.end()) {
-                res.status = 404;
-                return;
-            }
-            res.set_content(it->second, "application/octet-stream");
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~ContentServer() {
-        server.stop();
-        thread.join();
-    }
-    void Put(const std::string& path, const std::string& body) {
-        std::lock_guard lock(mutex);
-        files[path] = body;
-    }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-private:
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-    std::mutex mutex;
-    std::map<std::string, std::string> files;
-};
 
 class ContentManagerTest : public Testing::PlayerFixture {
 protected:

@@ -9,66 +9,13 @@
 
 #include "platform/engine/Files.h"
 #include "tests/platform/catalog/CatalogTestSupport.h"
+#include "tests/support/LoopbackContentServer.h"
 
 using namespace Ostrel;
 using Entry = ContentPackBuilder::Entry;
+using Ostrel::Testing::ContentServer;
 
 namespace {
-
-// A loopback content server on a free port. Paths under "/drop/" send half the body and
-// cut the connection.
-class ContentServer {
-public:
-    ContentServer() {
-        server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
-            ++requests;
-            std::string path = req.matches[1];
-            const bool drop = path.rfind("drop/", 0) == 0;
-            std::string body;
-            {
-                std::lock_guard lock(mutex);
-                const auto it = files.find(drop ? path.substr(5) : path);
-                if (it == files.end()) {
-                    res.status = 404;
-                    return;
-                }
-                body = it->second;
-            }
-            if (!drop) {
-                res.set_content(body, "application/octet-stream");
-                return;
-            }
-            res.set_content_provider(body.size(), "application/octet-stream",
-                                     [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                         if (offset > 0) return false;  // cut the connection mid-file
-                                         sink.write(body.data(), body.size() / 2);
-                                         return true;
-                                     });
-        });
-        port = server.bind_to_any_port("127.0.0.1");
-        thread = std::thread([this] { server.listen_after_bind(); });
-        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~ContentServer() {
-        server.stop();
-        thread.join();
-    }
-    void Put(const std::string& path, const std::string& body) {
-        std::lock_guard lock(mutex);
-        files[path] = body;
-    }
-    void Put(const std::string& path, const std::vector<std::uint8_t>& body) { Put(path, std::string(body.begin(), body.end())); }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-    std::atomic<int> requests{0};
-
-private:
-    httplib::Server server;
-    int port = 0;
-    std::thread thread;
-    std::mutex mutex;
-    std::map<std::string, std::string> files;
-};
 
 class RemoteFixture : public CatalogTests::CatalogFixture {
 protected:
