@@ -70,8 +70,7 @@ void ComponentRunner::Activate(Component& c) {
     if (!c.enabled_ || c.live_ || c.IsDestroyed() || !c.owner_ || !c.owner_->ActiveInHierarchy()) return;
     Player& player = Player::Current();
     c.live_ = true;
-    c.liveIndex_ = player.live_.size();
-    player.live_.push_back(&c);
+    if (c.started_) AddUpdater(c);
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         player.pendingStarts_.push_back(&c);
@@ -81,13 +80,33 @@ void ComponentRunner::Activate(Component& c) {
 
 void ComponentRunner::Deactivate(Component& c) {
     if (!c.live_) return;
-    Player& player = Player::Current();
     c.live_ = false;
-    Component* last = player.live_.back();
-    player.live_[c.liveIndex_] = last;
-    last->liveIndex_ = c.liveIndex_;
-    player.live_.pop_back();
+    RemoveUpdater(c);
     Guard([&] { c.OnDisable(); });
+}
+
+void ComponentRunner::AddUpdater(Component& c) {
+    const unsigned callbacks = c.FrameCallbacks();
+    Player& player = Player::Current();
+    for (int phase = 0; phase < 2; ++phase) {
+        if ((callbacks & (1u << phase)) == 0 || c.callbackIndex_[phase] != Component::NotListed) continue;
+        auto& list = player.callbackLists_[phase];
+        c.callbackIndex_[phase] = list.items.size();
+        list.items.push_back(&c);
+    }
+}
+
+void ComponentRunner::RemoveUpdater(Component& c) {
+    Player& player = Player::Current();
+    for (int phase = 0; phase < 2; ++phase) {
+        std::size_t& index = c.callbackIndex_[phase];
+        if (index == Component::NotListed) continue;
+        // Leave a hole: a phase may be walking the list; holes are closed between phases.
+        auto& list = player.callbackLists_[phase];
+        list.items[index] = nullptr;
+        list.holes = true;
+        index = Component::NotListed;
+    }
 }
 
 void ComponentRunner::Finish(Component& c) {

@@ -68,7 +68,10 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool live_ = false;  // active in hierarchy and enabled, with its enable callback run
-    std::size_t liveIndex_ = 0;
+    // Places in the player's per-frame lists (update, frame end) while live and started, for
+    // the callbacks the type overrides.
+    static constexpr std::size_t NotListed = static_cast<std::size_t>(-1);
+    std::size_t callbackIndex_[2] = {NotListed, NotListed};
 };
 
 }  // namespace Ostrel

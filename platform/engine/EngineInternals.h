@@ -25,6 +25,9 @@ public:
     // The object became active in hierarchy (or the component was added/enabled there).
     static void Activate(Component& c);
     static void Deactivate(Component& c);
+    // The per-frame lists: live, started components that override a frame callback.
+    static void AddUpdater(Component& c);
+    static void RemoveUpdater(Component& c);
     // Runs the destruction callback and marks the component destroyed.
     static void Finish(Component& c);
     template <class F>

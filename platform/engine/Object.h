@@ -15,6 +15,7 @@ class FieldVisitor;
 class Object : public std::enable_shared_from_this<Object> {
 public:
     using Base = void;
+    using DeclaredType = Object;
 
     Object();
     virtual ~Object() = default;
@@ -24,6 +25,8 @@ public:
     virtual const TypeInfo& GetType() const { return TypeOf<Object>(); }
     // Lists the public fields once, for templates, instantiation and teardown.
     virtual void Reflect(FieldVisitor&) {}
+    // Which per-frame callbacks the dynamic type overrides (OSTREL_OBJECT fills it in).
+    virtual unsigned FrameCallbacks() const { return 0; }
 
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }

@@ -29,7 +29,6 @@ Player::Player(PlayerOptions options) : options_(std::move(options)) {
 }
 
 Player::~Player() {
-    tearingDown_ = true;
     sceneChanged_.clear();
     // Objects first: their destruction callbacks may still use services.
     while (!scenes_.empty()) SceneManager::UnloadScene(Ref<Scene>(scenes_.back()));
@@ -118,14 +117,20 @@ void Player::RunStarts() {
         if (!c->live_) continue;  // queued again when it is enabled
         c->started_ = true;
         ComponentRunner::Guard([c] { c->OnStart(); });
+        if (c->live_ && !c->IsDestroyed()) ComponentRunner::AddUpdater(*c);
     }
     scratch_.clear();
 }
 
 void Player::RunUpdates(bool frameEnd) {
-    scratch_.assign(live_.begin(), live_.end());
-    for (Component* c : scratch_) {
-        if (!c->live_ || !c->started_) continue;
+    const int phase = frameEnd ? 1 : 0;
+    CallbackList& list = callbackLists_[phase];
+    CloseHoles(list, phase);
+    // Index, not iterator: callbacks may append (seen from the next phase on) or leave holes.
+    const std::size_t count = list.items.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = list.items[i];
+        if (c == nullptr) continue;
         try {
             if (frameEnd) {
                 c->OnFrameEnd();
@@ -136,7 +141,19 @@ void Player::RunUpdates(bool frameEnd) {
             ReportException(std::current_exception());
         }
     }
-    scratch_.clear();
+    CloseHoles(list, phase);
+}
+
+void Player::CloseHoles(CallbackList& list, int phase) {
+    if (!list.holes) return;
+    list.holes = false;
+    std::size_t kept = 0;
+    for (Component* c : list.items) {
+        if (c == nullptr) continue;
+        c->callbackIndex_[phase] = kept;
+        list.items[kept++] = c;
+    }
+    list.items.resize(kept);
 }
 
 void Player::RunDestroyQueue() {

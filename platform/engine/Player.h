@@ -21,7 +21,7 @@ class Scene;
 class SceneObject;
 struct RoutineState;
 
-// Steps of one frame, in the order Tick runs them.
+// The frame steps that layers above the engine hook into (see Player::Tick for the order).
 enum class FramePhase { Async, Tween };
 
 struct PlayerOptions {
@@ -87,9 +87,15 @@ private:
     friend class Instantiator;
     friend class RoutineHandle;
 
+    struct CallbackList {
+        std::vector<Component*> items;
+        bool holes = false;
+    };
+
     void AdvanceTime();
     void RunStarts();
     void RunUpdates(bool frameEnd);
+    static void CloseHoles(CallbackList& list, int phase);
     void RunDestroyQueue();
     void RunHooks(const std::vector<std::function<void()>>& hooks);
 
@@ -129,12 +135,11 @@ private:
     int nextSceneHandlerId_ = 1;
     std::map<int, std::function<void(const Ref<Scene>&, const Ref<Scene>&)>> sceneChanged_;
     std::unordered_map<const SceneObject*, std::shared_ptr<SceneObject>> objects_;
-    std::vector<Component*> live_;
+    CallbackList callbackLists_[2];  // update, frame end
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> scratch_;
     std::vector<Ref<Object>> destroyQueue_;
     std::vector<std::shared_ptr<Object>> graveyard_;  // freed at the end of the frame
-    bool tearingDown_ = false;
 
     // routines
     std::vector<std::shared_ptr<RoutineState>> routines_;

@@ -9,6 +9,7 @@ namespace Ostrel {
 template <class T>
 Ref<T> SceneObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
+    static_assert(std::is_same_v<typename T::DeclaredType, T>, "declare OSTREL_OBJECT(T, Base) in T's body");
     return Ref<T>::From(static_cast<T&>(Attach(std::make_shared<T>())));
 }
 

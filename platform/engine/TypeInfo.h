@@ -29,8 +29,22 @@ struct TypeInfo {
     bool CanCreate() const { return factory != nullptr; }
 };
 
+class Component;
+
+// Bits of FrameCallbacks(): which per-frame callbacks a component type overrides.
+inline constexpr unsigned UpdateCallback = 1;
+inline constexpr unsigned FrameEndCallback = 2;
+
 namespace Detail {
 std::string FullTypeName(const std::type_info& info);
+
+// A callback the type does not override still names the engine's own, empty one.
+template <class UpdateMember, class FrameEndMember>
+constexpr unsigned FrameCallbackBits() {
+    using Empty = void (Component::*)();
+    return (std::is_same_v<UpdateMember, Empty> ? 0u : UpdateCallback) |
+           (std::is_same_v<FrameEndMember, Empty> ? 0u : FrameEndCallback);
+}
 std::string ShortTypeName(const std::string& fullName);
 
 template <class T>
@@ -73,6 +87,7 @@ TypeInfo BuildTypeInfo() {
     info.fullName = FullTypeName(typeid(T));
     info.shortName = ShortTypeName(info.fullName);
     if constexpr (!std::is_same_v<T, Object>) {
+        static_assert(std::is_same_v<typename T::DeclaredType, T>, "declare OSTREL_OBJECT(T, Base) in T's body");
         info.base = &TypeOf<typename T::Base>();
     }
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
@@ -89,10 +104,25 @@ struct TypeRegistrar {
 }  // namespace Ostrel
 
 // Declares an engine type's base and its dynamic type record; put it first in the class body.
+// It also tells the engine which per-frame callbacks the type overrides, so that components
+// without them cost nothing per frame.
 #define OSTREL_OBJECT(Self, BaseType)                                                         \
 public:                                                                                      \
     using Base [[maybe_unused]] = BaseType;                                                  \
+    using DeclaredType [[maybe_unused]] = Self;                                              \
     const ::Ostrel::TypeInfo& GetType() const override { return ::Ostrel::TypeOf<Self>(); } \
+    unsigned FrameCallbacks() const override {                                               \
+        /* A generic lambda gives the dependent context that the test needs, also in local classes. */ \
+        return [](auto* self) -> unsigned {                                                  \
+            using OstrelType = std::remove_pointer_t<decltype(self)>;                        \
+            if constexpr (requires { &OstrelType::OnUpdate; &OstrelType::OnFrameEnd; }) {   \
+                return ::Ostrel::Detail::FrameCallbackBits<decltype(&OstrelType::OnUpdate),   \
+                                                           decltype(&OstrelType::OnFrameEnd)>(); \
+            } else {                                                                         \
+                return 0;                                                                    \
+            }                                                                                \
+        }(static_cast<Self*>(nullptr));                                                      \
+    }                                                                                        \
                                                                                              \
 private:
 

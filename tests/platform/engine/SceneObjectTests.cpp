@@ -43,6 +43,26 @@ TEST_F(SceneObjectTest, CallbacksFollowTheFrameOrder) {
                                                  "r:destroy"}));
 }
 
+TEST_F(SceneObjectTest, FrameCallbacksReachOverridesAlsoWhenInherited) {
+    struct FrameEndOnly : Component {
+        OSTREL_OBJECT(FrameEndOnly, Component)
+    public:
+        int frameEnds = 0;
+    protected:
+        void OnFrameEnd() override { ++frameEnds; }
+    };
+    struct DerivedRecorder : Recorder {
+        OSTREL_OBJECT(DerivedRecorder, Recorder)
+    };
+    auto object = SceneObject::Create("a");
+    auto frameEnd = object->AddComponent<FrameEndOnly>();
+    object->AddComponent<DerivedRecorder>()->tag = "d";
+    Step(2);
+    EXPECT_EQ(frameEnd->frameEnds, 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "d:update"), 2);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "d:frameEnd"), 2);
+}
+
 TEST_F(SceneObjectTest, InactiveObjectCreatesItsComponentsOnFirstActivation) {
     auto object = SceneObject::Create("a");
     object->SetActive(false);
