@@ -80,12 +80,6 @@ void AsyncScheduler::Run() {
 
 namespace Async {
 
-Task<> DelayFrame(int frames) { co_await FrameAwaiter{frames}; }
-
-Task<> Delay(int milliseconds) { co_await TimeAwaiter{milliseconds / 1000.0}; }
-
-Task<> Yield() { co_await YieldAwaiter{}; }
-
 namespace {
 struct RaceState {
     TaskCompletionSource<int> winner;

@@ -62,12 +62,24 @@ struct YieldAwaiter {
     void await_resume() const noexcept {}
 };
 
+template <class Awaiter>
+Task<> AwaitAsTask(Awaiter awaiter) {
+    co_await awaiter;
+}
+
+// A wait awaited in place costs no task of its own; converted to a Task<> (to keep or race
+// it) it starts at the conversion.
+template <class Awaiter>
+struct [[nodiscard]] Wait : Awaiter {
+    operator Task<>() const { return AwaitAsTask<Awaiter>(*this); }
+};
+
 // Resumes in the async phase of the frame that many frames later.
-Task<> DelayFrame(int frames);
+inline Wait<FrameAwaiter> DelayFrame(int frames) { return {{frames}}; }
 // Resumes once that many milliseconds of scaled time have passed (never at time scale 0).
-Task<> Delay(int milliseconds);
+inline Wait<TimeAwaiter> Delay(int milliseconds) { return {{milliseconds / 1000.0}}; }
 // Resumes in the next async phase.
-Task<> Yield();
+inline Wait<YieldAwaiter> Yield() { return {}; }
 // Completes with the index (0 or 1) of the task that completed first.
 Task<int> WhenAny(Task<> first, Task<> second);
 

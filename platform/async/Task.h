@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/async/FramePool.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Object.h"
 
@@ -71,7 +72,7 @@ struct TaskState<void> : TaskStateBase {
 
 template <class T>
 struct PromiseBase {
-    std::shared_ptr<TaskState<T>> state = std::make_shared<TaskState<T>>();
+    std::shared_ptr<TaskState<T>> state = std::allocate_shared<TaskState<T>>(PoolAllocator<TaskState<T>>{});
     std::shared_ptr<Object> keepAlive;  // a member coroutine keeps its object alive while suspended
 
     PromiseBase() = default;
@@ -82,10 +83,13 @@ struct PromiseBase {
 
     ~PromiseBase() {
         // Destroyed before completing (its player went away): nothing will ever resume the waiter.
-        if (!state->done) {
+        if (state && !state->done) {
             if (auto waiting = std::exchange(state->continuation, {})) waiting.destroy();
         }
     }
+
+    static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Release(frame, size); }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
 
@@ -93,7 +97,8 @@ struct PromiseBase {
         bool await_ready() noexcept { return false; }
         template <class P>
         std::coroutine_handle<> await_suspend(std::coroutine_handle<P> self) noexcept {
-            auto state = self.promise().state;
+            // Moved out, not copied: the frame is destroyed next, and no reference count moves.
+            auto state = std::move(self.promise().state);
             std::coroutine_handle<> next = state->TakeContinuation();
             self.destroy();
             return next ? next : std::noop_coroutine();
@@ -168,7 +173,8 @@ struct Task<void>::promise_type : Detail::PromiseBase<void> {
 template <class T = void>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : state_(std::make_shared<Detail::TaskState<T>>()) {}
+    TaskCompletionSource()
+        : state_(std::allocate_shared<Detail::TaskState<T>>(Detail::PoolAllocator<Detail::TaskState<T>>{})) {}
 
     Task<T> GetTask() const { return Task<T>(state_); }
     bool IsCompleted() const { return state_->done; }

@@ -1,6 +1,7 @@
 #include "platform/engine/Player.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 
@@ -40,8 +41,13 @@ Player::~Player() {
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
     while (!services_.empty()) services_.pop_back();
-    serviceIndex_.clear();
+    serviceSlots_.clear();
     current = previous_;
+}
+
+std::size_t Player::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next.fetch_add(1);
 }
 
 Player& Player::Current() {

@@ -5,7 +5,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -57,12 +56,14 @@ public:
     // A per-player service, made on first use and destroyed with the player.
     template <class S>
     S& Service() {
-        const std::type_index key{typeid(S)};
-        if (const auto it = serviceIndex_.find(key); it != serviceIndex_.end()) return *static_cast<S*>(it->second);
+        // One slot number per service type for the whole process; a lookup is an index.
+        static const std::size_t slot = NextServiceSlot();
+        if (slot < serviceSlots_.size() && serviceSlots_[slot] != nullptr) return *static_cast<S*>(serviceSlots_[slot]);
         auto service = std::make_shared<S>(*this);
         S& ref = *service;
         services_.push_back(service);
-        serviceIndex_.emplace(key, &ref);
+        if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = &ref;
         return ref;
     }
 
@@ -92,6 +93,7 @@ private:
         bool holes = false;
     };
 
+    static std::size_t NextServiceSlot();
     void AdvanceTime();
     void RunStarts();
     void RunUpdates(bool frameEnd);
@@ -147,7 +149,7 @@ private:
 
     std::vector<std::function<void()>> asyncHooks_, tweenHooks_;
     std::vector<std::shared_ptr<void>> services_;
-    std::unordered_map<std::type_index, void*> serviceIndex_;
+    std::vector<void*> serviceSlots_;
 };
 
 }  // namespace Ostrel

@@ -44,14 +44,14 @@ TEST_F(TaskTest, FrameDelayResumesInTheAsyncPhaseAfterThatManyFrames) {
 }
 
 TEST_F(TaskTest, TimedDelayUsesScaledTimeAndNeverResumesAtScaleZero) {
-    auto task = Async::Delay(500);
+    Task<> task = Async::Delay(500);
     Step(29);
     EXPECT_FALSE(task.IsCompleted());
     Step();
     EXPECT_TRUE(task.IsCompleted());
 
     Time::SetTimeScale(0);
-    auto frozen = Async::Delay(10);
+    Task<> frozen = Async::Delay(10);
     Step(1000);
     EXPECT_FALSE(frozen.IsCompleted());
 }
@@ -103,7 +103,7 @@ TEST_F(TaskTest, SuspendedMemberCoroutineKeepsItsObjectAliveAndTeardownFreesIt) 
     Step(10);
     EXPECT_TRUE(task.IsCompleted());
     // A pending wait at player teardown is freed without running (LeakSanitizer checks).
-    [[maybe_unused]] auto pending = Async::DelayFrame(100);
+    [[maybe_unused]] Task<> pending = Async::DelayFrame(100);
 }
 
 }  // namespace
