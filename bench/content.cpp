@@ -2,8 +2,8 @@
 // 200-object template vs building it in code, 1,000 small text loads vs plain file reads.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <unordered_map>
@@ -98,7 +98,8 @@ std::string BigTemplate() {
     std::string children;
     for (int i = 1; i < objectCount; ++i) {
         if (i > 1) children += ",";
-        children += Name(R"({"name": "Child)", i, R"(", "components": [{"type": "Transform", "fields": {"localPosition": [1, 2, 3]}}]})");
+        children += Name(R"({"name": "Child)", i,
+                         R"(", "components": [{"type": "Transform", "fields": {"localPosition": [1, 2, 3]}}]})");
     }
     return R"({"name": "Root", "children": [)" + children + "]}";
 }
@@ -206,8 +207,8 @@ public:
                      {"BM_Load1000TextAssets", "BM_Baseline_Read1000Files", 1.5}};
         for (const auto& p : pairs) {
             if (!times.contains(p.ours) || !times.contains(p.baseline)) continue;
-            std::printf("%-28s vs %-28s ratio %.2f (target <= %.1f)\n", p.ours, p.baseline, times[p.ours] / times[p.baseline],
-                        p.target);
+            std::printf("%-28s vs %-28s ratio %.2f (target <= %.1f)\n", p.ours, p.baseline,
+                        times[p.ours] / times[p.baseline], p.target);
         }
     }
 

@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/BaselineRatio.h"
@@ -21,7 +21,7 @@ class EmptyUpdate : public Ostrel::Component {
     OSTREL_OBJECT(EmptyUpdate, Ostrel::Component)
 
 protected:
-    void OnUpdate() override {}
+    void OnFrame() override {}
 };
 
 struct PlainBase {
@@ -82,7 +82,7 @@ BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return OstrelBench::RunWithRatios(argc, argv,
-                                      {{"BM_PlayerTick", "BM_PlainVirtualLoop", 2.0},
-                                       {"BM_PlayerTickOneObjectEach", "BM_PlainVirtualLoop", 2.0}});
+    return OstrelBench::RunWithRatios(
+        argc, argv,
+        {{"BM_PlayerTick", "BM_PlainVirtualLoop", 2.0}, {"BM_PlayerTickOneObjectEach", "BM_PlainVirtualLoop", 2.0}});
 }

@@ -118,8 +118,9 @@ void Scramble_64MiB(benchmark::State& state) {
         Game::ScrambleBytes(bytes, 0xA7);
         benchmark::ClobberMemory();
     }
-    state.counters["GB/s"] = benchmark::Counter(static_cast<double>(scrambleSize) * 1e-9 * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["GB/s"] =
+        benchmark::Counter(static_cast<double>(scrambleSize) * 1e-9 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 void Memcpy_64MiB(benchmark::State& state) {
@@ -128,8 +129,9 @@ void Memcpy_64MiB(benchmark::State& state) {
         std::memcpy(to.data(), from.data(), scrambleSize);
         benchmark::ClobberMemory();
     }
-    state.counters["GB/s"] = benchmark::Counter(static_cast<double>(scrambleSize) * 1e-9 * static_cast<double>(state.iterations()),
-                                                benchmark::Counter::kIsRate);
+    state.counters["GB/s"] =
+        benchmark::Counter(static_cast<double>(scrambleSize) * 1e-9 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 void GZip_Compress(benchmark::State& state) {
@@ -166,9 +168,9 @@ BENCHMARK(GZip_Compress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GZip_ZlibDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    return OstrelBench::RunWithRatios(argc, argv,
-                                      {{"SaveFile_WriteInGetD/min_time:2.000/real_time",
-                                        "SaveFile_RawTempRenameRead/min_time:2.000/real_time", 1.2},
-                                       {"Scramble_64MiB/real_time", "Memcpy_64MiB/real_time", 1.0},
-                                       {"GZip_Compress/real_time", "GZip_ZlibDirect/real_time", 1.05}});
+    return OstrelBench::RunWithRatios(
+        argc, argv,
+        {{"SaveFile_WriteInGetD/min_time:2.000/real_time", "SaveFile_RawTempRenameRead/min_time:2.000/real_time", 1.2},
+         {"Scramble_64MiB/real_time", "Memcpy_64MiB/real_time", 1.0},
+         {"GZip_Compress/real_time", "GZip_ZlibDirect/real_time", 1.05}});
 }

@@ -3,12 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
-#include <unistd.h>
 
 #include "bench/BaselineRatio.h"
 #include "foundation/OstrelSingleton.h"
@@ -80,8 +80,8 @@ int main(int argc, char** argv) {
     {
         Ostrel::Player player(options);
         result = OstrelBench::RunWithRatios(argc, argv,
-                                      {{"BM_SingletonInstance", "BM_StaticPointer", 1.5},
-                                         {"BM_OstrelSingletonInstance", "BM_StaticPointer", 1.5}});
+                                            {{"BM_SingletonInstance", "BM_StaticPointer", 1.5},
+                                             {"BM_OstrelSingletonInstance", "BM_StaticPointer", 1.5}});
     }
     std::error_code ec;
     std::filesystem::remove_all(options.persistentDataPath, ec);

@@ -3,12 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 

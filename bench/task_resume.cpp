@@ -3,10 +3,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bench/BaselineRatio.h"
@@ -79,6 +79,7 @@ BENCHMARK(BM_CallbacksFromVector)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return OstrelBench::RunWithRatios(argc, argv, {{"BM_ResumeTasksInOneFrame", "BM_CallbacksFromVector", 3.0},
+    return OstrelBench::RunWithRatios(argc, argv,
+                                      {{"BM_ResumeTasksInOneFrame", "BM_CallbacksFromVector", 3.0},
                                        {"BM_ResumeDirectAwaiterTasks", "BM_CallbacksFromVector", 3.0}});
 }

@@ -4,12 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <tweeny/tweeny.h>
@@ -83,7 +83,8 @@ void BM_Tweeny(benchmark::State& state) {
     std::vector<tweeny::tween<float>> tweens;
     tweens.reserve(Count);
     for (int i = 0; i < Count; ++i)
-        tweens.push_back(tweeny::from(0.0f).to(1.0f).during(static_cast<std::uint32_t>(Duration)).via(tweeny::easing::quadraticOut));
+        tweens.push_back(
+            tweeny::from(0.0f).to(1.0f).during(static_cast<std::uint32_t>(Duration)).via(tweeny::easing::quadraticOut));
     const long long before = allocations.load();
     for (auto _ : state) {
         for (std::size_t i = 0; i < tweens.size(); ++i) values[i] = tweens[i].step(16);

@@ -29,7 +29,7 @@ void MainEntry::Reflect(Ostrel::FieldVisitor& visitor) {
     visitor.Field("sr", sr);
 }
 
-void MainEntry::OnStart() {
+void MainEntry::OnFirstFrame() {
     if (Ostrel::Application::DeviceUniqueIdentifier() != Ostrel::DeploymentSettings::Current().testDeviceId) {
         LoadPath() = CdnConfig::cdn_url() + "/?path=";
     } else {

@@ -27,7 +27,7 @@ public:
     void Reflect(Ostrel::FieldVisitor& visitor) override;
 
 protected:
-    void OnStart() override;
+    void OnFirstFrame() override;
 
 private:
     Ostrel::Task<> StartLoad();

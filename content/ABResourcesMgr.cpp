@@ -123,7 +123,8 @@ Ref<SceneObject> ABResourcesMgr::CreateSceneObjectImmediatly(const std::string& 
             Ostrel::Log::Error("没有预加载" + abkey);
             return {};
         }
-        const Ref<SceneObject> prefab = it->second.IsList() ? nullptr : Ostrel::RefCast<SceneObject>(it->second.Asset());
+        const Ref<SceneObject> prefab =
+            it->second.IsList() ? nullptr : Ostrel::RefCast<SceneObject>(it->second.Asset());
         if (!prefab) {
             Ostrel::Log::Error("'" + abkey + "' is not a scene-object template");
             return {};
@@ -138,7 +139,8 @@ Ref<SceneObject> ABResourcesMgr::CreateSceneObjectImmediatly(const std::string& 
     return InstantiateByName(it->second, abkey);
 }
 
-Ref<SceneObject> ABResourcesMgr::CreateSceneObjectByLabelImmediatly(const std::string& label, const std::string& objName) {
+Ref<SceneObject> ABResourcesMgr::CreateSceneObjectByLabelImmediatly(const std::string& label,
+                                                                    const std::string& objName) {
     const auto it = loadedHandles.find(label);
     if (it == loadedHandles.end()) {
         Ostrel::Log::Error("没有预加载" + label);

@@ -23,11 +23,8 @@ public:
     inline static const std::string keysFileName = "Keys.txt";
     // Code images the boot registers, each the image's file name in this build.
     inline static const std::vector<std::string> aotDllList{
-        "OstrelRuntime.Core.img",
-        "OstrelRuntime.System.img",
-        "OstrelAsync.img",
-        "Z_GamePackage.dll",
-        "OstrelRuntime.CoreExtensions.img",
+        "OstrelRuntime.Core.img", "OstrelRuntime.System.img",         "OstrelAsync.img",
+        "Z_GamePackage.dll",      "OstrelRuntime.CoreExtensions.img",
     };
 
     // Initialises the content system and applies catalog updates; false only when the
@@ -43,7 +40,8 @@ public:
     // Preloads every template carrying label into the cache (cached whatever the outcome).
     Ostrel::Task<> LoadSceneObjectsByLabel(std::string label);
     // By content key (label empty), or by object name from a preloaded label.
-    Ostrel::Ref<Ostrel::SceneObject> CreateSceneObjectImmediatly(const std::string& abkey, const std::string& label = {});
+    Ostrel::Ref<Ostrel::SceneObject> CreateSceneObjectImmediatly(const std::string& abkey,
+                                                                 const std::string& label = {});
     Ostrel::Ref<Ostrel::SceneObject> CreateSceneObjectByLabelImmediatly(const std::string& label,
                                                                         const std::string& objName);
     // Downloads what allContentKeys still lacks, logging the total size first.
@@ -78,7 +76,8 @@ private:
     template <class T>
     Ostrel::Task<Ostrel::Ref<T>> LoadAndCast(std::string abkey);
     Ostrel::Task<Ostrel::Ref<Ostrel::Object>> LoadUncached(std::string abkey, const Ostrel::TypeInfo& type);
-    static Ostrel::Ref<Ostrel::SceneObject> InstantiateByName(const Ostrel::ContentHandle& handle, const std::string& name);
+    static Ostrel::Ref<Ostrel::SceneObject> InstantiateByName(const Ostrel::ContentHandle& handle,
+                                                              const std::string& name);
 
     std::unordered_map<std::string, Ostrel::ContentHandle> loadedHandles;
     std::map<std::string, std::int64_t> downloadSizes;

@@ -60,7 +60,9 @@ private:
     static std::string TextOf(const T& obj) {
         if constexpr (std::is_base_of_v<Ostrel::Object, T>) {
             return obj.ToString();
-        } else if constexpr (requires { { obj.ToString() } -> std::convertible_to<std::string>; }) {
+        } else if constexpr (requires {
+                                 { obj.ToString() } -> std::convertible_to<std::string>;
+                             }) {
             return obj.ToString();
         } else {
             // Like a plain object's default text: its type's full name.

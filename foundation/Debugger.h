@@ -23,8 +23,8 @@ public:
         Item(bool value) : text_(value ? "True" : "False") {}
         Item(std::nullptr_t) : text_("null") {}
         template <class N>
-            requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool> && !std::is_same_v<N, char>)
-        Item(N value) : text_(NumberText(value)) {}
+        requires(std::is_arithmetic_v<N> && !std::is_same_v<N, bool> && !std::is_same_v<N, char>) Item(N value)
+            : text_(NumberText(value)) {}
         Item(const Ostrel::Object& object) : text_(object.ToString()) {}
         template <class T>
         Item(const Ostrel::Ref<T>& ref) : text_(ref ? ref->ToString() : "null") {}

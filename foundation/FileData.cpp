@@ -133,10 +133,11 @@ public:
         if (input.size() < 2 || input[0] != 0x1F || input[1] != 0x8B) throw GZipError("data is not a gzip stream");
         std::string output;
         // The trailer's size field is only a hint: it may lie or have wrapped.
-        const std::size_t hint = input.size() >= 18
-                                     ? std::size_t{input[input.size() - 4]} | std::size_t{input[input.size() - 3]} << 8 |
-                                           std::size_t{input[input.size() - 2]} << 16 | std::size_t{input[input.size() - 1]} << 24
-                                     : 0;
+        const std::size_t hint = input.size() >= 18 ? std::size_t{input[input.size() - 4]} |
+                                                          std::size_t{input[input.size() - 3]} << 8 |
+                                                          std::size_t{input[input.size() - 2]} << 16 |
+                                                          std::size_t{input[input.size() - 1]} << 24
+                                                    : 0;
         output.resize(std::clamp<std::size_t>(hint, 256, std::size_t{64} << 20));
         std::size_t inDone = 0, outDone = 0;
         for (;;) {

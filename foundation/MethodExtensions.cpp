@@ -1,8 +1,8 @@
 #include "foundation/MethodExtensions.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <stdexcept>
 
@@ -205,7 +205,8 @@ float ToFloat(std::string_view s) {
     if (i != t.size()) BadFormat(s);
 
     float value = 0;
-    const auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::general);
+    const auto [end, ec] =
+        std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::general);
     if (ec == std::errc::result_out_of_range) {
         // Too large reads as infinity, too small as zero.
         const long long order = (integerDigits > 0 ? integerDigits : -leadingFractionZeros) + exponent;

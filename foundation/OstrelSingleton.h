@@ -40,7 +40,8 @@ class OstrelSingleton : public AutoFindFieldComponent {
 public:
     static const Ostrel::Ref<T>& Instance() {
         // A live registration implies the service is not destroyed, so one test suffices.
-        if (_instance) [[likely]] return _instance;
+        if (_instance) [[likely]]
+            return _instance;
         return FindOrCreate();
     }
 

@@ -95,9 +95,9 @@ int Run(const Player::Arguments& args) {
     auto timeUp = [&](int frame) {
         if (args.frames) return frame >= *args.frames;
         if (args.seconds) {
-            const double elapsed = args.realTime
-                                       ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
-                                       : Ostrel::Time::UnscaledTimeSinceStart();
+            const double elapsed =
+                args.realTime ? std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count()
+                              : Ostrel::Time::UnscaledTimeSinceStart();
             return elapsed >= *args.seconds;
         }
         return frame >= DefaultFrameLimit;

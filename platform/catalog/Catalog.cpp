@@ -39,7 +39,8 @@ ContentHandle Catalog::InitializeAsync(bool autoReleaseHandle) {
         std::error_code ec;
         if (fs::exists(path, ec)) {
             try {
-                core->AddCatalogBytes(std::make_shared<LocalFolderSource>(core->runtimePath), Files::ReadAll(path), path.string());
+                core->AddCatalogBytes(std::make_shared<LocalFolderSource>(core->runtimePath), Files::ReadAll(path),
+                                      path.string());
             } catch (const std::exception& e) {
                 error = std::string("initialisation failed: ") + e.what();
             }
@@ -71,8 +72,8 @@ ContentHandle Catalog::LoadContentCatalog(const fs::path& path, std::string prov
         error = "catalog '" + path.string() + "': the file is missing";
     } else {
         try {
-            op->catalogId = core->AddCatalogBytes(std::make_shared<LocalFolderSource>(path.parent_path()), Files::ReadAll(path),
-                                                  path.string());
+            op->catalogId = core->AddCatalogBytes(std::make_shared<LocalFolderSource>(path.parent_path()),
+                                                  Files::ReadAll(path), path.string());
         } catch (const std::exception& e) {
             error = e.what();
         }
@@ -131,7 +132,8 @@ ContentHandle Catalog::LoadAssets(std::string_view labelView, const TypeInfo& ty
     for (const auto& c : core->catalogs) {
         for (const CatalogEntry& e : c->entries) {
             const bool carries = std::find(e.labels.begin(), e.labels.end(), label) != e.labels.end();
-            if (carries && AssetTypeInfo(e.type).IsA(type) && std::find(keys.begin(), keys.end(), e.key) == keys.end()) {
+            if (carries && AssetTypeInfo(e.type).IsA(type) &&
+                std::find(keys.begin(), keys.end(), e.key) == keys.end()) {
                 keys.push_back(e.key);
             }
         }
@@ -155,7 +157,8 @@ ContentHandle Catalog::LoadAssets(std::string_view labelView, const TypeInfo& ty
         auto c = w.lock();
         if (!c) co_return;
         for (const ContentHandle& part : j->parts) {
-            if (part.Status() != OperationStatus::Succeeded && j->error.empty()) j->error = o->what + " failed: " + part.Error();
+            if (part.Status() != OperationStatus::Succeeded && j->error.empty())
+                j->error = o->what + " failed: " + part.Error();
         }
         if (!j->error.empty()) {
             for (ContentHandle& part : j->parts) part.Release();

@@ -191,7 +191,8 @@ void CatalogCore::Get(const std::string& url, std::function<void(WebOperation&)>
 namespace {
 std::string WebFailure(const std::string& url, const WebOperation& w) {
     if (w.Result() == WebResult::Success) return {};
-    if (w.Result() == WebResult::ProtocolError) return "server error " + std::to_string(w.ResponseCode()) + " for " + url;
+    if (w.Result() == WebResult::ProtocolError)
+        return "server error " + std::to_string(w.ResponseCode()) + " for " + url;
     return "download of " + url + " failed: " + (w.Error().empty() ? std::string(ToString(w.Result())) : w.Error());
 }
 }  // namespace
@@ -205,7 +206,8 @@ std::string CatalogCore::StoreDownload(const Found& f, WebOperation& w) const {
                std::to_string(f.entry->size) + " bytes";
     }
     const std::string hash = Sha256Hex(data);
-    if (hash != f.entry->sha256) return "hash mismatch for " + url + " (expected " + f.entry->sha256 + ", got " + hash + ")";
+    if (hash != f.entry->sha256)
+        return "hash mismatch for " + url + " (expected " + f.entry->sha256 + ", got " + hash + ")";
     try {
         const fs::path path = CacheFile(f);
         fs::create_directories(path.parent_path());
@@ -273,8 +275,8 @@ std::vector<std::uint8_t> CatalogCore::ReadBytes(const Found& f) const {
         bytes = f.catalog->source->Read(f.entry->file);
     }
     if (f.entry->size >= 0 && static_cast<std::int64_t>(bytes.size()) != f.entry->size) {
-        throw ContentSourceError("file '" + f.entry->file + "' has " + std::to_string(bytes.size()) + " bytes, the catalog says " +
-                                 std::to_string(f.entry->size));
+        throw ContentSourceError("file '" + f.entry->file + "' has " + std::to_string(bytes.size()) +
+                                 " bytes, the catalog says " + std::to_string(f.entry->size));
     }
     if (!f.entry->sha256.empty() && Sha256Hex(bytes) != f.entry->sha256) {
         throw ContentSourceError("file '" + f.entry->file + "' does not match its hash");
@@ -351,7 +353,8 @@ Ref<Object> CatalogCore::Build(const Found& f) {
 void CatalogCore::Acquire(const std::string& key, const TypeInfo& type, Got got) {
     const auto found = FindEntry(key, type);
     if (!found) {
-        std::string cause = EntriesOf(key).empty() ? "it is in no catalog" : "it holds no asset of type " + type.fullName;
+        std::string cause =
+            EntriesOf(key).empty() ? "it is in no catalog" : "it holds no asset of type " + type.fullName;
         got({}, "key '" + key + "': " + cause);
         return;
     }
@@ -430,7 +433,8 @@ void CatalogCore::CheckUpdates(const StatePtr& op, bool autoRelease) {
     };
     auto join = std::make_shared<Join>(Join{updatable.size(), {}, std::vector<std::string>(updatable.size())});
     const auto step = [this, op, autoRelease, join, updatable](std::size_t i, std::string error, std::string hash) {
-        if (!error.empty() && join->error.empty()) join->error = "catalog '" + updatable[i]->id + "': update check failed: " + error;
+        if (!error.empty() && join->error.empty())
+            join->error = "catalog '" + updatable[i]->id + "': update check failed: " + error;
         join->hashes[i] = std::move(hash);
         if (--join->remaining > 0) return;
         if (join->error.empty()) {
@@ -467,7 +471,8 @@ void CatalogCore::ApplyUpdates(const StatePtr& op, std::vector<std::string> ids,
             if (c->id == id) match = c;
         }
         if (!match || match->updateCatalog.empty()) {
-            Finish(op, "catalog '" + id + "': " + (match ? "it has no update address" : "no such catalog"), autoRelease);
+            Finish(op, "catalog '" + id + "': " + (match ? "it has no update address" : "no such catalog"),
+                   autoRelease);
             return;
         }
         targets.push_back(match);
@@ -483,7 +488,7 @@ void CatalogCore::ApplyUpdates(const StatePtr& op, std::vector<std::string> ids,
     };
     auto join = std::make_shared<Join>(Join{targets.size(), {}, {}});
     const auto done = [this, op, autoRelease, join](std::string error, std::shared_ptr<CatalogData> data,
-                                                     std::vector<std::uint8_t> bytes) {
+                                                    std::vector<std::uint8_t> bytes) {
         if (!error.empty() && join->error.empty()) join->error = std::move(error);
         if (data) join->fresh.emplace_back(std::move(data), std::move(bytes));
         if (--join->remaining > 0) return;

@@ -48,7 +48,8 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
     CatalogData data;
     data.hash = Sha256Hex(bytes);
     data.id = Text(doc, "id", where, true);
-    if (const std::string problem = ContentPath::Problem(data.id); !problem.empty() || data.id.find('/') != std::string::npos) {
+    if (const std::string problem = ContentPath::Problem(data.id);
+        !problem.empty() || data.id.find('/') != std::string::npos) {
         throw CatalogFormatError(where + ": id '" + ContentPath::Printable(data.id) + "' is not a plain name");
     }
     data.remoteBase = Text(doc, "remoteBase", where, false);
@@ -58,7 +59,8 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
         data.updateCatalog = Text(u, "catalog", where, true);
         data.updateHash = Text(u, "hash", where, true);
     }
-    if (!doc.contains("entries") || !doc["entries"].is_array()) throw CatalogFormatError(where + ": 'entries' must be a list");
+    if (!doc.contains("entries") || !doc["entries"].is_array())
+        throw CatalogFormatError(where + ": 'entries' must be a list");
     static const std::set<std::string> types{"text", "template", "audio", "shader"};
     std::set<std::pair<std::string, std::string>> seen;
     for (const auto& j : doc["entries"]) {
@@ -81,7 +83,8 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
             e.size = j["size"].get<std::int64_t>();
         }
         e.sha256 = Text(j, "sha256", at, false);
-        if (!e.sha256.empty() && !IsHexDigest(e.sha256)) throw CatalogFormatError(at + ": 'sha256' is not a SHA-256 digest");
+        if (!e.sha256.empty() && !IsHexDigest(e.sha256))
+            throw CatalogFormatError(at + ": 'sha256' is not a SHA-256 digest");
         if (j.contains("remote")) {
             if (!j["remote"].is_boolean()) throw CatalogFormatError(at + ": 'remote' must be true or false");
             e.remote = j["remote"].get<bool>();

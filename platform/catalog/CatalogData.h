@@ -35,7 +35,7 @@ struct CatalogData {
     std::string updateHash;
     std::string hash;  // SHA-256 of the file in use
     std::vector<CatalogEntry> entries;
-    std::shared_ptr<ContentSource> source;  // local files
+    std::shared_ptr<ContentSource> source;                            // local files
     std::unordered_map<std::string, std::vector<std::size_t>> byKey;  // entry indices per key
 
     // Parses and checks a catalog; name is used in error texts.

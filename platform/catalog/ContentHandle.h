@@ -28,12 +28,12 @@ struct ContentOperationState {
     bool released = false;
     std::string error;
     bool isList = false;
-    std::vector<Ref<Object>> assets;     // one asset, or a label's list
-    std::vector<std::string> catalogIds; // catalogs with updates
-    std::string catalogId;               // the catalog an addition brought in
+    std::vector<Ref<Object>> assets;      // one asset, or a label's list
+    std::vector<std::string> catalogIds;  // catalogs with updates
+    std::string catalogId;                // the catalog an addition brought in
     std::int64_t downloadSize = 0;
     std::vector<TaskCompletionSource<>> waiters;  // one per awaiter
-    std::function<void()> onRelease;  // gives held assets back to the catalog
+    std::function<void()> onRelease;              // gives held assets back to the catalog
 };
 }  // namespace Detail
 

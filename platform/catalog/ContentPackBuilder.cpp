@@ -35,8 +35,8 @@ std::string ContentPackBuilder::CatalogJson() const {
     if (!updateCatalog.empty()) doc["update"] = {{"catalog", updateCatalog}, {"hash", updateHash}};
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [e, bytes] : entries) {
-        nlohmann::json j{{"key", e.key}, {"type", e.type}, {"file", e.file}, {"size", bytes.size()},
-                         {"sha256", Sha256Hex(bytes)}};
+        nlohmann::json j{
+            {"key", e.key}, {"type", e.type}, {"file", e.file}, {"size", bytes.size()}, {"sha256", Sha256Hex(bytes)}};
         if (!e.labels.empty()) j["labels"] = e.labels;
         if (!e.dependencies.empty()) j["dependencies"] = e.dependencies;
         if (e.remote) j["remote"] = true;

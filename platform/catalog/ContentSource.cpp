@@ -57,7 +57,8 @@ std::vector<std::uint8_t> LocalFolderSource::Read(std::string_view file) const {
     if (fd < 0) {
         const int error = errno;
         throw ContentSourceError("file '" + std::string(file) + "' " +
-                                 (error == ENOENT ? "is missing in " + folder.string() : "cannot be opened: " + std::string(std::strerror(error))));
+                                 (error == ENOENT ? "is missing in " + folder.string()
+                                                  : "cannot be opened: " + std::string(std::strerror(error))));
     }
     struct stat info {};
     std::vector<std::uint8_t> bytes;

@@ -100,7 +100,8 @@ private:
         if (type->IsA(TypeOf<Transform>())) {
             // The object's own transform: only its fields can be given.
             component = object.GetTransform();
-            if (!component->GetType().IsA(*type)) Fail(where, "the object's transform is a " + component->GetType().shortName);
+            if (!component->GetType().IsA(*type))
+                Fail(where, "the object's transform is a " + component->GetType().shortName);
         } else {
             try {
                 component = object.AddComponent(*type);
@@ -144,12 +145,15 @@ public:
         const std::string fieldName = FieldName(name);
         std::shared_ptr<Object> object;
         if (value->is_null()) {
-        } else if (value->is_object() && value->size() == 1 && value->contains("ref") && (*value)["ref"].is_number_integer()) {
+        } else if (value->is_object() && value->size() == 1 && value->contains("ref") &&
+                   (*value)["ref"].is_number_integer()) {
             const long long id = (*value)["ref"].get<long long>();
             const auto it = builder.ids.find(id);
-            if (it == builder.ids.end()) builder.Fail(where, "field '" + fieldName + "' refers to unknown local id " + std::to_string(id));
+            if (it == builder.ids.end())
+                builder.Fail(where, "field '" + fieldName + "' refers to unknown local id " + std::to_string(id));
             object = it->second;
-        } else if (value->is_object() && value->size() == 1 && value->contains("asset") && (*value)["asset"].is_string()) {
+        } else if (value->is_object() && value->size() == 1 && value->contains("asset") &&
+                   (*value)["asset"].is_string()) {
             const std::string key = (*value)["asset"].get<std::string>();
             try {
                 object = builder.assets ? builder.assets(key, *field.type).Shared() : nullptr;
@@ -161,7 +165,8 @@ public:
             builder.Fail(where, "field '" + fieldName + "' must be null, {\"ref\": id} or {\"asset\": key}");
         }
         if (!field.set(field.target, object)) {
-            builder.Fail(where, "field '" + fieldName + "' needs a " + field.type->fullName + ", not a " + object->GetType().fullName);
+            builder.Fail(where, "field '" + fieldName + "' needs a " + field.type->fullName + ", not a " +
+                                    object->GetType().fullName);
         }
     }
 

@@ -36,7 +36,8 @@ Ref<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::stri
     const auto fail = [&](const std::string& cause) -> AudioFormatError {
         return AudioFormatError("audio clip '" + name + "': " + cause);
     };
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         throw fail("not a RIFF/WAVE file");
     }
     int channels = 0, frequency = 0, bits = 0;
@@ -53,7 +54,8 @@ Ref<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::stri
             frequency = static_cast<int>(ReadU32(bytes, body + 4));
             bits = ReadU16(bytes, body + 14);
             if (format != 1) throw fail("only PCM is supported (format " + std::to_string(format) + ")");
-            if (bits != 8 && bits != 16) throw fail("only 8- and 16-bit samples are supported (" + std::to_string(bits) + " bits)");
+            if (bits != 8 && bits != 16)
+                throw fail("only 8- and 16-bit samples are supported (" + std::to_string(bits) + " bits)");
             if (channels <= 0 || frequency <= 0) throw fail("no channels or no sample rate");
             haveFormat = true;
         } else if (std::memcmp(bytes.data() + at, "data", 4) == 0) {

@@ -47,8 +47,8 @@ protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
-    virtual void OnStart() {}
-    virtual void OnUpdate() {}
+    virtual void OnFirstFrame() {}
+    virtual void OnFrame() {}
     virtual void OnFrameEnd() {}
     virtual void OnDestroy() {}
 

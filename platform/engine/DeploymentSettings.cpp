@@ -103,8 +103,9 @@ public:
              rule);
     }
 
-    std::string Text(const std::string& key, const nlohmann::json& value, const std::function<bool(const std::string&)>& valid,
-                     const std::string& rule, bool secret = false) const {
+    std::string Text(const std::string& key, const nlohmann::json& value,
+                     const std::function<bool(const std::string&)>& valid, const std::string& rule,
+                     bool secret = false) const {
         if (!value.is_string()) Bad(key, value, rule, secret);
         std::string text = value.get<std::string>();
         if (!valid(text)) Bad(key, value, rule, secret);
@@ -127,9 +128,9 @@ DeploymentSettings DeploymentSettings::Defaults() {
     s.clientToken = "";
     s.backendServer = "https://backend.example.invalid";
     // Large sites whose answers carry a trustworthy Date header.
-    s.networkTimeSources = {"https://www.baidu.com",   "https://www.qq.com",        "https://www.taobao.com",
-                            "https://www.jd.com",      "https://www.microsoft.com", "https://www.apple.com",
-                            "https://www.google.com",  "https://www.cloudflare.com", "https://www.wikipedia.org"};
+    s.networkTimeSources = {"https://www.baidu.com",  "https://www.qq.com",         "https://www.taobao.com",
+                            "https://www.jd.com",     "https://www.microsoft.com",  "https://www.apple.com",
+                            "https://www.google.com", "https://www.cloudflare.com", "https://www.wikipedia.org"};
     s.saveFileKey = 0xA7;
     s.moduleSigningPublicKey = "";
     return s;
@@ -155,21 +156,23 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
     const std::map<std::string, Setter> setters = {
         {"contentDeliveryHost",
          [&](const std::string& k, const nlohmann::json& v) {
-             s.contentDeliveryHost = reader.Text(k, v, [](const std::string& t) { return IsHostName(t); }, "a host name");
+             s.contentDeliveryHost = reader.Text(
+                 k, v, [](const std::string& t) { return IsHostName(t); }, "a host name");
          }},
         {"contentBucketId",
          [&](const std::string& k, const nlohmann::json& v) {
              s.contentBucketId = reader.Text(
                  k, v,
                  [](const std::string& t) {
-                     return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return IsAlnum(c) || c == '-' || c == '_'; });
+                     return !t.empty() &&
+                            std::all_of(t.begin(), t.end(), [](char c) { return IsAlnum(c) || c == '-' || c == '_'; });
                  },
                  "letters, digits, '-' and '_'");
          }},
         {"testDeviceId",
          [&](const std::string& k, const nlohmann::json& v) {
-             s.testDeviceId = reader.Text(k, v, [](const std::string& t) { return IsHex(t, 32, true); },
-                                          "32 lower-case hexadecimal digits");
+             s.testDeviceId = reader.Text(
+                 k, v, [](const std::string& t) { return IsHex(t, 32, true); }, "32 lower-case hexadecimal digits");
          }},
         {"localContentServer",
          [&](const std::string& k, const nlohmann::json& v) {
@@ -187,8 +190,8 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
          }},
         {"clientToken",
          [&](const std::string& k, const nlohmann::json& v) {
-             s.clientToken = reader.Text(k, v, [](const std::string& t) { return IsToken(t); },
-                                         "printable text without blanks", true);
+             s.clientToken = reader.Text(
+                 k, v, [](const std::string& t) { return IsToken(t); }, "printable text without blanks", true);
          }},
         {"backendServer",
          [&](const std::string& k, const nlohmann::json& v) {
@@ -253,7 +256,9 @@ std::string DeploymentSettings::RedactedText() const {
     return text.dump(2);
 }
 
-std::ostream& operator<<(std::ostream& out, const DeploymentSettings& settings) { return out << settings.RedactedText(); }
+std::ostream& operator<<(std::ostream& out, const DeploymentSettings& settings) {
+    return out << settings.RedactedText();
+}
 
 void PrintTo(const DeploymentSettings& settings, std::ostream* out) { *out << settings.RedactedText(); }
 

@@ -25,8 +25,8 @@ struct EnumField {
 };
 
 // A plain value field.
-using ValueField = std::variant<bool*, int*, float*, double*, std::string*, Vector2*, Vector3*, Vector4*,
-                                Quaternion*, Color*, Rect*, EnumField>;
+using ValueField = std::variant<bool*, int*, float*, double*, std::string*, Vector2*, Vector3*, Vector4*, Quaternion*,
+                                Color*, Rect*, EnumField>;
 
 // A reference field of some Ref<T>; Set refuses objects that are not a T.
 struct ReferenceField {
@@ -95,11 +95,9 @@ void FieldVisitor::Field(const char* name, T& value) {
     } else if constexpr (Detail::IsVector<T>::value) {
         VisitList(name, Detail::MakeListField(value));
     } else if constexpr (std::is_enum_v<T>) {
-        VisitValue(name, EnumField{&value,
-                                   [](const void* p) {
-                                       return static_cast<std::int64_t>(*static_cast<const T*>(p));
-                                   },
-                                   [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); }});
+        VisitValue(name,
+                   EnumField{&value, [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); },
+                             [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); }});
     } else {
         VisitValue(name, ValueField{&value});
     }

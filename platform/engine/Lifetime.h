@@ -19,16 +19,15 @@ Ref<SceneObject> Instantiate(const Ref<SceneObject>& original, const Ref<Transfo
 
 // Copies the hierarchy of the component's scene object and answers the copied component.
 template <class T>
-    requires std::is_base_of_v<Component, T>
-Ref<T> Instantiate(const Ref<T>& original, const Ref<Transform>& parent = nullptr);
+requires std::is_base_of_v<Component, T> Ref<T> Instantiate(const Ref<T>& original,
+                                                            const Ref<Transform>& parent = nullptr);
 
 namespace Detail {
 Ref<Component> InstantiateComponent(const Ref<Component>& original, const Ref<Transform>& parent);
 }
 
 template <class T>
-    requires std::is_base_of_v<Component, T>
-Ref<T> Instantiate(const Ref<T>& original, const Ref<Transform>& parent) {
+requires std::is_base_of_v<Component, T> Ref<T> Instantiate(const Ref<T>& original, const Ref<Transform>& parent) {
     return RefCast<T>(Detail::InstantiateComponent(original, parent));
 }
 

@@ -122,7 +122,7 @@ void Player::RunStarts() {
         if (c->IsDestroyed() || c->started_) continue;
         if (!c->live_) continue;  // queued again when it is enabled
         c->started_ = true;
-        ComponentRunner::Guard([c] { c->OnStart(); });
+        ComponentRunner::Guard([c] { c->OnFirstFrame(); });
         if (c->live_ && !c->IsDestroyed()) ComponentRunner::AddUpdater(*c);
     }
     scratch_.clear();
@@ -141,7 +141,7 @@ void Player::RunUpdates(bool frameEnd) {
             if (frameEnd) {
                 c->OnFrameEnd();
             } else {
-                c->OnUpdate();
+                c->OnFrame();
             }
         } catch (...) {
             ReportException(std::current_exception());

@@ -28,7 +28,7 @@ struct PlayerOptions {
     std::string deviceUniqueIdentifier = "0123456789abcdef0123456789abcdef";
     std::string applicationVersion = "1.0.0";
     bool isEditor = false;
-    bool realTime = false;           // real frame times instead of the fixed step
+    bool realTime = false;  // real frame times instead of the fixed step
     double fixedDeltaTime = 1.0 / 60.0;
     int screenWidth = 1080;
     int screenHeight = 1920;

@@ -105,9 +105,7 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     ChangeLayout([&] { sizeDelta_ = v; });
 }
 
-Vector2 RectTransform::OffsetMin() const {
-    return AnchoredPosition() - Vector2::Scale(sizeDelta_, pivot_);
-}
+Vector2 RectTransform::OffsetMin() const { return AnchoredPosition() - Vector2::Scale(sizeDelta_, pivot_); }
 
 void RectTransform::SetOffsetMin(Vector2 v) {
     const Vector2 offset = v - OffsetMin();
@@ -133,9 +131,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int a = static_cast<int>(axis);
     const Ostrel::Rect parent = ParentRect();
     const float parentSize = a == 0 ? parent.width : parent.height;
-    ChangeLayout([&] {
-        AxisOf(sizeDelta_, a) = size - parentSize * (AxisOf(anchorMax_, a) - AxisOf(anchorMin_, a));
-    });
+    ChangeLayout([&] { AxisOf(sizeDelta_, a) = size - parentSize * (AxisOf(anchorMax_, a) - AxisOf(anchorMin_, a)); });
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {

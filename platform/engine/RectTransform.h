@@ -21,8 +21,8 @@ namespace Ostrel {
 // move made through the plain Transform API (SetLocalPosition, SetPosition, a parent change
 // that keeps the world position) is noticed on the next rect operation and becomes the new
 // anchored position; a change of parent or screen size reaches localPosition on the next
-// rect operation too (reading AnchoredPosition() or Rect-related values counts). When both fields were written from outside (a template, a copy), the
-// anchored position wins.
+// rect operation too (reading AnchoredPosition() or Rect-related values counts). When both fields were written from
+// outside (a template, a copy), the anchored position wins.
 class RectTransform : public Transform {
     OSTREL_OBJECT(RectTransform, Transform)
 

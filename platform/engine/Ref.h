@@ -21,8 +21,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(std::shared_ptr<T> object) : object_(std::move(object)) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : object_(other.Shared()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : object_(other.Shared()) {}
 
     // Reference to an object from inside its own member function.
     static Ref From(T* object) {
@@ -68,5 +67,7 @@ Ref<T> RefCast(const Ref<U>& ref) {
 
 template <class T>
 struct std::hash<Ostrel::Ref<T>> {
-    std::size_t operator()(const Ostrel::Ref<T>& ref) const noexcept { return std::hash<const Ostrel::Object*>{}(ref.Raw()); }
+    std::size_t operator()(const Ostrel::Ref<T>& ref) const noexcept {
+        return std::hash<const Ostrel::Object*>{}(ref.Raw());
+    }
 };

@@ -27,8 +27,8 @@ void Transform::SetParent(const Ref<Transform>& parentRef, bool worldPositionSta
     if (parentRef.Raw() != nullptr && parent == nullptr) throw NullReferenceError("the new parent has been destroyed");
     if (parent == parent_) return;
     if (parent != nullptr && parent->IsChildOf(*this)) {
-        throw HierarchyError("cannot parent '" + self->Name() + "' under its own descendant '" +
-                             parent->ObjectName() + "'");
+        throw HierarchyError("cannot parent '" + self->Name() + "' under its own descendant '" + parent->ObjectName() +
+                             "'");
     }
     const Vector3 worldPosition = Position();
     const Quaternion worldRotation = Rotation();
@@ -129,9 +129,7 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
 
 Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
 
-void Transform::SetPosition(Vector3 world) {
-    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
-}
+void Transform::SetPosition(Vector3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
 
 Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
 

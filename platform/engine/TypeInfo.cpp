@@ -12,8 +12,8 @@ namespace Detail {
 
 std::string FullTypeName(const std::type_info& info) {
     int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> demangled{
-        abi::__cxa_demangle(info.name(), nullptr, nullptr, &status), std::free};
+    const std::unique_ptr<char, void (*)(void*)> demangled{abi::__cxa_demangle(info.name(), nullptr, nullptr, &status),
+                                                           std::free};
     std::string name = status == 0 && demangled ? demangled.get() : info.name();
     std::string dotted;
     dotted.reserve(name.size());

@@ -106,30 +106,34 @@ struct TypeRegistrar {
 // Declares an engine type's base and its dynamic type record; put it first in the class body.
 // It also tells the engine which per-frame callbacks the type overrides, so that components
 // without them cost nothing per frame.
-#define OSTREL_OBJECT(Self, BaseType)                                                         \
-public:                                                                                      \
-    using Base [[maybe_unused]] = BaseType;                                                  \
-    using DeclaredType [[maybe_unused]] = Self;                                              \
-    const ::Ostrel::TypeInfo& GetType() const override { return ::Ostrel::TypeOf<Self>(); } \
-    unsigned FrameCallbacks() const override {                                               \
+#define OSTREL_OBJECT(Self, BaseType)                                                                  \
+public:                                                                                                \
+    using Base [[maybe_unused]] = BaseType;                                                            \
+    using DeclaredType [[maybe_unused]] = Self;                                                        \
+    const ::Ostrel::TypeInfo& GetType() const override { return ::Ostrel::TypeOf<Self>(); }            \
+    unsigned FrameCallbacks() const override {                                                         \
         /* A generic lambda gives the dependent context that the test needs, also in local classes. */ \
-        return [](auto* self) -> unsigned {                                                  \
-            using OstrelType = std::remove_pointer_t<decltype(self)>;                        \
-            if constexpr (requires { &OstrelType::OnUpdate; &OstrelType::OnFrameEnd; }) {   \
-                return ::Ostrel::Detail::FrameCallbackBits<decltype(&OstrelType::OnUpdate),   \
-                                                           decltype(&OstrelType::OnFrameEnd)>(); \
-            } else {                                                                         \
-                return 0;                                                                    \
-            }                                                                                \
-        }(static_cast<Self*>(nullptr));                                                      \
-    }                                                                                        \
-                                                                                             \
+        return [](auto* self) -> unsigned {                                                            \
+            using OstrelType = std::remove_pointer_t<decltype(self)>;                                  \
+            if constexpr (requires {                                                                   \
+                              &OstrelType::OnFrame;                                                    \
+                              &OstrelType::OnFrameEnd;                                                 \
+                          }) {                                                                         \
+                return ::Ostrel::Detail::FrameCallbackBits<decltype(&OstrelType::OnFrame),             \
+                                                           decltype(&OstrelType::OnFrameEnd)>();       \
+            } else {                                                                                   \
+                return 0;                                                                              \
+            }                                                                                          \
+        }(static_cast<Self*>(nullptr));                                                                \
+    }                                                                                                  \
+                                                                                                       \
 private:
 
 #define OSTREL_CONCAT_INNER(a, b) a##b
 #define OSTREL_CONCAT(a, b) OSTREL_CONCAT_INNER(a, b)
 
 // Makes a type findable by name (templates, class objects, code modules); use once in a source file.
-#define OSTREL_REGISTER_TYPE(...)                                                                 \
-    static const ::Ostrel::Detail::TypeRegistrar OSTREL_CONCAT(ostrelTypeRegistrar_, __COUNTER__){ \
-        ::Ostrel::TypeOf<__VA_ARGS__>()}
+#define OSTREL_REGISTER_TYPE(...)                                                                   \
+    static const ::Ostrel::Detail::TypeRegistrar OSTREL_CONCAT(ostrelTypeRegistrar_, __COUNTER__) { \
+        ::Ostrel::TypeOf<__VA_ARGS__>()                                                             \
+    }

@@ -22,4 +22,4 @@ inline void AppendLittle(std::vector<std::uint8_t>& out, std::uint64_t value, st
     }
 }
 
-} // namespace Ostrel::ByteOrder
+}  // namespace Ostrel::ByteOrder

@@ -94,9 +94,10 @@ LoadedModules& Modules() {
     return modules;
 }
 
-} // namespace
+}  // namespace
 
-CodeModule CodeModule::Load(std::span<const std::uint8_t> package, std::span<const std::uint8_t, PublicKeySize> publicKey) {
+CodeModule CodeModule::Load(std::span<const std::uint8_t> package,
+                            std::span<const std::uint8_t, PublicKeySize> publicKey) {
     VerifiedCodeModule verified = VerifyCodeModulePackage(package, publicKey);
 
     auto loaded = std::make_shared<Loaded>();
@@ -133,16 +134,10 @@ CodeModule CodeModule::Load(std::span<const std::uint8_t> package, std::string_v
     return Load(package, key);
 }
 
-const std::string& CodeModule::Name() const {
-    return loaded->name;
-}
+const std::string& CodeModule::Name() const { return loaded->name; }
 
-const std::array<std::uint8_t, 32>& CodeModule::Sha256() const {
-    return loaded->sha256;
-}
+const std::array<std::uint8_t, 32>& CodeModule::Sha256() const { return loaded->sha256; }
 
-void* CodeModule::Symbol(const char* symbolName) const {
-    return ::dlsym(loaded->handle, symbolName);
-}
+void* CodeModule::Symbol(const char* symbolName) const { return ::dlsym(loaded->handle, symbolName); }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -21,7 +21,8 @@ public:
     // initialisers run during this call, and only after the signature has been checked.
     // Loading the same name again answers the module already loaded; a different module of a
     // loaded name is refused. Throws CodeModuleError naming the cause.
-    static CodeModule Load(std::span<const std::uint8_t> package, std::span<const std::uint8_t, PublicKeySize> publicKey);
+    static CodeModule Load(std::span<const std::uint8_t> package,
+                           std::span<const std::uint8_t, PublicKeySize> publicKey);
 
     // The same, with the public key written as 64 hexadecimal digits (as settings files hold it).
     static CodeModule Load(std::span<const std::uint8_t> package, std::string_view publicKeyHex);
@@ -40,4 +41,4 @@ private:
     std::shared_ptr<const Loaded> loaded;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

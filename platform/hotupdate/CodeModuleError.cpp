@@ -5,4 +5,4 @@ namespace Ostrel {
 CodeModuleError::CodeModuleError(CodeModuleErrorKind kind_, const std::string& message)
     : std::runtime_error(message), kind(kind_) {}
 
-} // namespace Ostrel
+}  // namespace Ostrel

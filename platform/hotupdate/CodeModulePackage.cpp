@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::size_t VersionOffset = 4;
 constexpr std::size_t SignatureOffset = 8;
-constexpr std::size_t SignedOffset = SignatureOffset + SignatureSize; // 72
+constexpr std::size_t SignedOffset = SignatureOffset + SignatureSize;  // 72
 constexpr std::size_t NameOffset = SignedOffset + 2;                   // 74
 
 [[noreturn]] void Fail(CodeModuleErrorKind kind, const std::string& message) {
@@ -35,7 +35,7 @@ void CheckPublicKey(std::span<const std::uint8_t, PublicKeySize> publicKey) {
     }
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::uint8_t> BuildCodeModulePackage(std::string_view name, std::span<const std::uint8_t> sharedObject,
                                                  const SecretKey& secretKey) {
@@ -106,4 +106,4 @@ VerifiedCodeModule VerifyCodeModulePackage(std::span<const std::uint8_t> package
     return module;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

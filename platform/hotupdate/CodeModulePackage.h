@@ -34,7 +34,7 @@ std::vector<std::uint8_t> BuildCodeModulePackage(std::string_view name, std::spa
 
 struct VerifiedCodeModule {
     std::string name;
-    std::vector<std::uint8_t> sharedObject; // our own copy: the bytes that were verified
+    std::vector<std::uint8_t> sharedObject;  // our own copy: the bytes that were verified
 };
 
 // Checks the package against `publicKey` and answers its parts. Throws CodeModuleError naming
@@ -43,4 +43,4 @@ struct VerifiedCodeModule {
 VerifiedCodeModule VerifyCodeModulePackage(std::span<const std::uint8_t> package,
                                            std::span<const std::uint8_t, PublicKeySize> publicKey);
 
-} // namespace Ostrel
+}  // namespace Ostrel

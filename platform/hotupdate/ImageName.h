@@ -21,4 +21,4 @@ constexpr bool IsValidImageName(std::string_view name) {
     return true;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -4,13 +4,13 @@ namespace Ostrel {
 
 const char* ToString(LoadImageErrorCode code) {
     switch (code) {
-    case LoadImageErrorCode::Ok: return "Ok";
-    case LoadImageErrorCode::BadImageFormat: return "BadImageFormat";
-    case LoadImageErrorCode::UnsupportedVersion: return "UnsupportedVersion";
-    case LoadImageErrorCode::UnsupportedMode: return "UnsupportedMode";
-    case LoadImageErrorCode::AlreadyRegistered: return "AlreadyRegistered";
-    case LoadImageErrorCode::Truncated: return "Truncated";
-    case LoadImageErrorCode::InvalidName: return "InvalidName";
+        case LoadImageErrorCode::Ok: return "Ok";
+        case LoadImageErrorCode::BadImageFormat: return "BadImageFormat";
+        case LoadImageErrorCode::UnsupportedVersion: return "UnsupportedVersion";
+        case LoadImageErrorCode::UnsupportedMode: return "UnsupportedMode";
+        case LoadImageErrorCode::AlreadyRegistered: return "AlreadyRegistered";
+        case LoadImageErrorCode::Truncated: return "Truncated";
+        case LoadImageErrorCode::InvalidName: return "InvalidName";
     }
     return "";
 }
@@ -23,4 +23,4 @@ std::string NameOrNumber(LoadImageErrorCode code) {
     return std::to_string(static_cast<int>(code));
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -16,9 +16,9 @@ namespace {
 constexpr std::size_t VersionOffset = 4;
 constexpr std::size_t NameLengthOffset = 6;
 constexpr std::size_t NameOffset = 8;
-constexpr std::size_t TailSize = 8 + 32; // described size + hash
+constexpr std::size_t TailSize = 8 + 32;  // described size + hash
 
-} // namespace
+}  // namespace
 
 LoadImageErrorCode ParseMetadataImage(std::span<const std::uint8_t> bytes, MetadataImage& image) {
     using ByteOrder::ReadLittle;
@@ -77,4 +77,4 @@ std::vector<std::uint8_t> BuildMetadataImage(std::string_view name, std::span<co
     return out;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -40,4 +40,4 @@ LoadImageErrorCode ParseMetadataImage(std::span<const std::uint8_t> bytes, Metad
 // name that IsValidImageName rejects.
 std::vector<std::uint8_t> BuildMetadataImage(std::string_view name, std::span<const std::uint8_t> described);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -42,4 +42,4 @@ std::size_t MetadataRegistry::Count() const {
     return images.size();
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

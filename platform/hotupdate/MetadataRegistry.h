@@ -39,4 +39,4 @@ private:
     std::map<std::string, MetadataImage, std::less<>> images;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -14,9 +14,7 @@ static_assert(PublicKeySize == crypto_sign_PUBLICKEYBYTES);
 static_assert(SecretKeySize == crypto_sign_SECRETKEYBYTES);
 static_assert(SignatureSize == crypto_sign_BYTES);
 
-SecretKey::~SecretKey() {
-    sodium_memzero(bytes.data(), bytes.size());
-}
+SecretKey::~SecretKey() { sodium_memzero(bytes.data(), bytes.size()); }
 
 SecretKey::SecretKey(SecretKey&& other) noexcept : bytes(other.bytes) {
     sodium_memzero(other.bytes.data(), other.bytes.size());
@@ -77,9 +75,9 @@ PublicKey ParsePublicKeyHex(std::string_view hex) {
     hex = hex.substr(0, hex.find_last_not_of(whiteSpace) + 1);
 
     const auto fail = [] {
-        return CodeModuleError(CodeModuleErrorKind::InvalidPublicKey,
-                               "module-signing public key must be " + std::to_string(PublicKeySize * 2) +
-                                   " hexadecimal digits");
+        return CodeModuleError(
+            CodeModuleErrorKind::InvalidPublicKey,
+            "module-signing public key must be " + std::to_string(PublicKeySize * 2) + " hexadecimal digits");
     };
     if (hex.size() != PublicKeySize * 2) {
         throw fail();
@@ -95,4 +93,4 @@ PublicKey ParsePublicKeyHex(std::string_view hex) {
     return key;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

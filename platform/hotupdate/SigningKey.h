@@ -11,7 +11,7 @@ namespace Ostrel {
 
 // Ed25519 keys as libsodium lays them out (crypto_sign_*).
 inline constexpr std::size_t PublicKeySize = 32;
-inline constexpr std::size_t SecretKeySize = 64; // 32-byte seed followed by the public key
+inline constexpr std::size_t SecretKeySize = 64;  // 32-byte seed followed by the public key
 inline constexpr std::size_t SignatureSize = 64;
 
 using PublicKey = std::array<std::uint8_t, PublicKeySize>;
@@ -56,4 +56,4 @@ std::string ToHex(std::span<const std::uint8_t> bytes);
 // ignored). Throws CodeModuleError (InvalidPublicKey) for anything else.
 PublicKey ParsePublicKeyHex(std::string_view hex);
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -13,4 +13,4 @@ void EnsureSodium() {
     }
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -34,16 +34,28 @@ Tween LocalScale(const Ref<Transform>& t, Vector3 end, float duration) {
 Tween LocalMove(const Ref<Transform>& t, Vector3 end, float duration) {
     return To([t] { return t->LocalPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, end, duration, t);
 }
-Tween LocalMoveX(const Ref<Transform>& t, float end, float duration) { return MoveAxis(t, 0, end, duration, GetLocal, SetLocal); }
-Tween LocalMoveY(const Ref<Transform>& t, float end, float duration) { return MoveAxis(t, 1, end, duration, GetLocal, SetLocal); }
-Tween LocalMoveZ(const Ref<Transform>& t, float end, float duration) { return MoveAxis(t, 2, end, duration, GetLocal, SetLocal); }
+Tween LocalMoveX(const Ref<Transform>& t, float end, float duration) {
+    return MoveAxis(t, 0, end, duration, GetLocal, SetLocal);
+}
+Tween LocalMoveY(const Ref<Transform>& t, float end, float duration) {
+    return MoveAxis(t, 1, end, duration, GetLocal, SetLocal);
+}
+Tween LocalMoveZ(const Ref<Transform>& t, float end, float duration) {
+    return MoveAxis(t, 2, end, duration, GetLocal, SetLocal);
+}
 
 Tween Move(const Ref<Transform>& t, Vector3 end, float duration) {
     return To([t] { return t->Position(); }, [t](Vector3 v) { t->SetPosition(v); }, end, duration, t);
 }
-Tween MoveX(const Ref<Transform>& t, float end, float duration) { return MoveAxis(t, 0, end, duration, GetWorld, SetWorld); }
-Tween MoveY(const Ref<Transform>& t, float end, float duration) { return MoveAxis(t, 1, end, duration, GetWorld, SetWorld); }
-Tween MoveZ(const Ref<Transform>& t, float end, float duration) { return MoveAxis(t, 2, end, duration, GetWorld, SetWorld); }
+Tween MoveX(const Ref<Transform>& t, float end, float duration) {
+    return MoveAxis(t, 0, end, duration, GetWorld, SetWorld);
+}
+Tween MoveY(const Ref<Transform>& t, float end, float duration) {
+    return MoveAxis(t, 1, end, duration, GetWorld, SetWorld);
+}
+Tween MoveZ(const Ref<Transform>& t, float end, float duration) {
+    return MoveAxis(t, 2, end, duration, GetWorld, SetWorld);
+}
 
 Tween PunchScale(const Ref<Transform>& t, Vector3 punch, float duration, int vibrato, float elasticity) {
     return Punch([t] { return t->LocalScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, punch, duration, vibrato,

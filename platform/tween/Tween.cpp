@@ -5,10 +5,10 @@
 namespace Ostrel {
 
 // Each operation resolves the handle afresh: the tween may have ended, or its player gone.
-#define OSTREL_TWEEN_SLOT(fallback)                                  \
-    const auto manager = manager_.lock();                            \
-    if (!manager) return fallback;                                   \
-    auto* slot = manager->Find(index_, generation_);                 \
+#define OSTREL_TWEEN_SLOT(fallback)                  \
+    const auto manager = manager_.lock();            \
+    if (!manager) return fallback;                   \
+    auto* slot = manager->Find(index_, generation_); \
     if (slot == nullptr) return fallback
 
 bool Tween::IsActive() const {

@@ -57,7 +57,8 @@ const TweenManager::Extras& TweenManager::ExtrasAt(std::uint32_t index) const {
 TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t generation) {
     if (index >= SlotCount()) return nullptr;
     Slot& slot = At(index);
-    if (ExtrasAt(index).generation != generation || slot.state == State::Free || slot.state == State::Dead) return nullptr;
+    if (ExtrasAt(index).generation != generation || slot.state == State::Free || slot.state == State::Dead)
+        return nullptr;
     return &slot;
 }
 const TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t generation) const {
@@ -251,7 +252,8 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             if (slot.state == State::Dead) Release(i);
             continue;
         }
-        if (slot.paused || slot.bornPass == pass_) [[unlikely]] continue;
+        if (slot.paused || slot.bornPass == pass_) [[unlikely]]
+            continue;
         if (slot.hasTarget && TargetGone(i)) [[unlikely]] {
             MarkDead(i);
             Release(i);
@@ -265,7 +267,8 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             slot.delayLeft = 0;
         }
         try {
-            if (!slot.started) [[unlikely]] EnsureStarted(i);
+            if (!slot.started) [[unlikely]]
+                EnsureStarted(i);
             slot.elapsed += delta;
             if (slot.elapsed < slot.duration) [[likely]] {
                 const float progress = slot.elapsed * slot.inverseDuration;

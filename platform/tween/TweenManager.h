@@ -17,9 +17,8 @@ namespace Ostrel {
 
 class Player;
 
-using TweenSetter = std::variant<std::function<void(float)>, std::function<void(Vector2)>,
-                                 std::function<void(Vector3)>, std::function<void(Vector4)>,
-                                 std::function<void(Color)>>;
+using TweenSetter = std::variant<std::function<void(float)>, std::function<void(Vector2)>, std::function<void(Vector3)>,
+                                 std::function<void(Vector4)>, std::function<void(Color)>>;
 
 // Everything a new tween needs. The getter fills the start value (as many floats as the
 // setter's value has) when the tween starts.

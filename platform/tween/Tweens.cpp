@@ -7,10 +7,27 @@ namespace Ostrel::Tweens {
 namespace {
 
 void Store(float* out, float v) { out[0] = v; }
-void Store(float* out, Vector2 v) { out[0] = v.x; out[1] = v.y; }
-void Store(float* out, Vector3 v) { out[0] = v.x; out[1] = v.y; out[2] = v.z; }
-void Store(float* out, Vector4 v) { out[0] = v.x; out[1] = v.y; out[2] = v.z; out[3] = v.w; }
-void Store(float* out, Color v) { out[0] = v.r; out[1] = v.g; out[2] = v.b; out[3] = v.a; }
+void Store(float* out, Vector2 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+}
+void Store(float* out, Vector3 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+void Store(float* out, Vector4 v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+    out[3] = v.w;
+}
+void Store(float* out, Color v) {
+    out[0] = v.r;
+    out[1] = v.g;
+    out[2] = v.b;
+    out[3] = v.a;
+}
 
 template <class T>
 Tween Start(std::function<T()> getter, std::function<void(T)> setter, T end, float duration, Ref<Object> target,
@@ -56,7 +73,9 @@ Tween Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter
                           elasticity);
 }
 
-int Kill(const Ref<Object>& target, bool complete) { return TweenManager::Current().KillTarget(target.Raw(), complete); }
+int Kill(const Ref<Object>& target, bool complete) {
+    return TweenManager::Current().KillTarget(target.Raw(), complete);
+}
 int KillAll(bool complete) { return TweenManager::Current().KillAll(complete); }
 bool IsTweening(const Ref<Object>& target) { return TweenManager::Current().IsTweening(target.Raw()); }
 int ActiveCount() { return TweenManager::Current().ActiveCount(); }

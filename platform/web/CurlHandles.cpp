@@ -6,8 +6,7 @@
 
 namespace Ostrel {
 
-void EnsureCurlInitialized()
-{
+void EnsureCurlInitialized() {
     // libcurl wants exactly one global initialisation before any handle exists.
     static std::once_flag once;
     std::call_once(once, [] {
@@ -18,4 +17,4 @@ void EnsureCurlInitialized()
     });
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

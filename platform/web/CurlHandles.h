@@ -27,4 +27,4 @@ struct CurlListDeleter {
 };
 using CurlHeaderList = std::unique_ptr<curl_slist, CurlListDeleter>;
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -35,4 +35,4 @@ private:
     std::shared_ptr<WebClientCore> core;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

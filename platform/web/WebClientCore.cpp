@@ -10,8 +10,7 @@
 
 namespace Ostrel {
 
-WebClientCore::WebClientCore()
-{
+WebClientCore::WebClientCore() {
     EnsureCurlInitialized();
     multi.reset(curl_multi_init());
     if (!multi) {
@@ -19,13 +18,9 @@ WebClientCore::WebClientCore()
     }
 }
 
-WebClientCore::~WebClientCore()
-{
-    Shutdown();
-}
+WebClientCore::~WebClientCore() { Shutdown(); }
 
-std::shared_ptr<WebOperation> WebClientCore::Send(WebRequest request)
-{
+std::shared_ptr<WebOperation> WebClientCore::Send(WebRequest request) {
     auto operation = std::make_shared<WebOperation>(WebOperation::Key{}, std::move(request), weak_from_this());
     const auto refuse = [&](std::string reason) {
         operation->transfer.reset();
@@ -53,8 +48,7 @@ std::shared_ptr<WebOperation> WebClientCore::Send(WebRequest request)
     return operation;
 }
 
-void WebClientCore::Poll()
-{
+void WebClientCore::Poll() {
     // A callback may poll again or destroy the client; neither may disturb this pass.
     if (polling || closed) {
         return;
@@ -82,15 +76,15 @@ void WebClientCore::Poll()
             batch[i]->RunCallback();
         } catch (...) {
             // The rest still run, at the next Poll.
-            callbacksDue.insert(callbacksDue.begin(), std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1),
-                std::make_move_iterator(batch.end()));
+            callbacksDue.insert(callbacksDue.begin(),
+                                std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1),
+                                std::make_move_iterator(batch.end()));
             throw;
         }
     }
 }
 
-void WebClientCore::Perform(std::vector<std::shared_ptr<WebOperation>>& finished)
-{
+void WebClientCore::Perform(std::vector<std::shared_ptr<WebOperation>>& finished) {
     if (running.empty()) {
         return;
     }
@@ -120,8 +114,7 @@ void WebClientCore::Perform(std::vector<std::shared_ptr<WebOperation>>& finished
     }
 }
 
-void WebClientCore::FailRunning(const std::string& reason, std::vector<std::shared_ptr<WebOperation>>& finished)
-{
+void WebClientCore::FailRunning(const std::string& reason, std::vector<std::shared_ptr<WebOperation>>& finished) {
     for (auto& [easy, operation] : running) {
         curl_multi_remove_handle(multi.get(), easy);
         operation->transfer.reset();
@@ -131,13 +124,9 @@ void WebClientCore::FailRunning(const std::string& reason, std::vector<std::shar
     running.clear();
 }
 
-std::size_t WebClientCore::PendingCount() const noexcept
-{
-    return running.size() + refused.size();
-}
+std::size_t WebClientCore::PendingCount() const noexcept { return running.size() + refused.size(); }
 
-void WebClientCore::Shutdown() noexcept
-{
+void WebClientCore::Shutdown() noexcept {
     closed = true;
     // Handles leave the multi handle before their easy handles are freed.
     for (auto& [easy, operation] : running) {
@@ -155,8 +144,7 @@ void WebClientCore::Shutdown() noexcept
     callbacksDue.clear();
 }
 
-void WebClientCore::Detach(WebOperation& operation) noexcept
-{
+void WebClientCore::Detach(WebOperation& operation) noexcept {
     if (operation.transfer) {
         CURL* const easy = operation.transfer->Easy();
         const auto found = running.find(easy);
@@ -168,11 +156,10 @@ void WebClientCore::Detach(WebOperation& operation) noexcept
     std::erase_if(refused, [&](const auto& candidate) { return candidate.get() == &operation; });
 }
 
-void WebClientCore::QueueCallback(std::shared_ptr<WebOperation> operation)
-{
+void WebClientCore::QueueCallback(std::shared_ptr<WebOperation> operation) {
     if (!closed) {
         callbacksDue.push_back(std::move(operation));
     }
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -44,4 +44,4 @@ private:
     bool closed = false;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -20,4 +20,4 @@ bool IsValidHeaderName(std::string_view name) noexcept;
 // A header value must not carry line breaks or NUL, which would split the request.
 bool IsValidHeaderValue(std::string_view value) noexcept;
 
-} // namespace Ostrel
+}  // namespace Ostrel

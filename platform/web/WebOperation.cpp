@@ -8,20 +8,13 @@
 namespace Ostrel {
 
 WebOperation::WebOperation(Key, WebRequest request, std::weak_ptr<WebClientCore> owner)
-    : request(std::move(request))
-    , owner(std::move(owner))
-{
-}
+    : request(std::move(request)), owner(std::move(owner)) {}
 
 WebOperation::~WebOperation() = default;
 
-std::string WebOperation::Text() const
-{
-    return std::string(data.begin(), data.end());
-}
+std::string WebOperation::Text() const { return std::string(data.begin(), data.end()); }
 
-std::optional<std::string> WebOperation::GetResponseHeader(std::string_view name) const
-{
+std::optional<std::string> WebOperation::GetResponseHeader(std::string_view name) const {
     std::optional<std::string> found;
     for (const WebHeader& header : responseHeaders) {
         if (!HeaderNameEquals(header.name, name)) {
@@ -36,8 +29,7 @@ std::optional<std::string> WebOperation::GetResponseHeader(std::string_view name
     return found;
 }
 
-void WebOperation::OnCompleted(std::function<void(WebOperation&)> callback)
-{
+void WebOperation::OnCompleted(std::function<void(WebOperation&)> callback) {
     if (aborted) {
         return;
     }
@@ -49,8 +41,7 @@ void WebOperation::OnCompleted(std::function<void(WebOperation&)> callback)
     }
 }
 
-void WebOperation::Abort()
-{
+void WebOperation::Abort() {
     const auto keepAlive = shared_from_this();
     if (!aborted) {
         if (const auto core = owner.lock()) {
@@ -60,21 +51,18 @@ void WebOperation::Abort()
     MarkAborted();
 }
 
-void WebOperation::Dispose()
-{
+void WebOperation::Dispose() {
     Abort();
     data = {};
     responseHeaders = {};
 }
 
-void WebOperation::Complete(WebResult finalResult, std::string finalError)
-{
+void WebOperation::Complete(WebResult finalResult, std::string finalError) {
     result = finalResult;
     error = std::move(finalError);
 }
 
-void WebOperation::CompleteTransfer(int curlCode)
-{
+void WebOperation::CompleteTransfer(int curlCode) {
     const WebOutcome outcome = transfer->Finish(static_cast<CURLcode>(curlCode));
     responseCode = outcome.responseCode;
     data = transfer->TakeBody();
@@ -83,8 +71,7 @@ void WebOperation::CompleteTransfer(int curlCode)
     Complete(outcome.result, outcome.error);
 }
 
-void WebOperation::MarkAborted()
-{
+void WebOperation::MarkAborted() {
     aborted = true;
     onCompleted = nullptr;
     if (IsDone()) {
@@ -96,8 +83,7 @@ void WebOperation::MarkAborted()
     Complete(WebResult::ConnectionError, "Request aborted");
 }
 
-void WebOperation::RunCallback()
-{
+void WebOperation::RunCallback() {
     if (aborted || !onCompleted) {
         return;
     }
@@ -107,4 +93,4 @@ void WebOperation::RunCallback()
     callback(*this);
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -82,4 +82,4 @@ private:
     bool aborted = false;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -9,52 +9,45 @@ namespace Ostrel {
 
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) noexcept
-{
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) noexcept {
     return text.size() >= prefix.size() && HeaderNameEquals(text.substr(0, prefix.size()), prefix);
 }
 
-bool HasWebScheme(std::string_view url) noexcept
-{
+bool HasWebScheme(std::string_view url) noexcept {
     return StartsWithNoCase(url, "http://") || StartsWithNoCase(url, "https://");
 }
 
 // Spaces and control characters have no place in a url; refusing them keeps curl from
 // guessing what was meant.
-bool HasOnlyUrlCharacters(std::string_view url) noexcept
-{
+bool HasOnlyUrlCharacters(std::string_view url) noexcept {
     return std::none_of(url.begin(), url.end(), [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte <= 0x20 || byte == 0x7F;
     });
 }
 
-} // namespace
+}  // namespace
 
-WebRequest WebRequest::Get(std::string url)
-{
+WebRequest WebRequest::Get(std::string url) {
     WebRequest request;
     request.method = WebMethod::Get;
     request.url = std::move(url);
     return request;
 }
 
-WebRequest WebRequest::Head(std::string url)
-{
+WebRequest WebRequest::Head(std::string url) {
     WebRequest request;
     request.method = WebMethod::Head;
     request.url = std::move(url);
     return request;
 }
 
-WebRequest& WebRequest::AddHeader(std::string name, std::string value)
-{
+WebRequest& WebRequest::AddHeader(std::string name, std::string value) {
     headers.push_back(WebHeader{std::move(name), std::move(value)});
     return *this;
 }
 
-std::optional<std::string> WebRequest::FindProblem() const
-{
+std::optional<std::string> WebRequest::FindProblem() const {
     if (method != WebMethod::Get && method != WebMethod::Head) {
         return "Unsupported request method";
     }
@@ -82,4 +75,4 @@ std::optional<std::string> WebRequest::FindProblem() const
     return std::nullopt;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -36,4 +36,4 @@ struct WebRequest {
     std::optional<std::string> FindProblem() const;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -2,16 +2,15 @@
 
 namespace Ostrel {
 
-std::string_view ToString(WebResult result) noexcept
-{
+std::string_view ToString(WebResult result) noexcept {
     switch (result) {
-    case WebResult::InProgress: return "InProgress";
-    case WebResult::Success: return "Success";
-    case WebResult::ConnectionError: return "ConnectionError";
-    case WebResult::ProtocolError: return "ProtocolError";
-    case WebResult::DataProcessingError: return "DataProcessingError";
+        case WebResult::InProgress: return "InProgress";
+        case WebResult::Success: return "Success";
+        case WebResult::ConnectionError: return "ConnectionError";
+        case WebResult::ProtocolError: return "ProtocolError";
+        case WebResult::DataProcessingError: return "DataProcessingError";
     }
     return "Unknown";
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -21,4 +21,4 @@ enum class WebResult {
 
 std::string_view ToString(WebResult result) noexcept;
 
-} // namespace Ostrel
+}  // namespace Ostrel

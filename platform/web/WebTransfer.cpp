@@ -13,16 +13,14 @@ namespace {
 
 constexpr const char* WebSchemes = "http,https";
 
-std::string_view TrimLineEnd(std::string_view line) noexcept
-{
+std::string_view TrimLineEnd(std::string_view line) noexcept {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
         line.remove_suffix(1);
     }
     return line;
 }
 
-std::string_view TrimSpaces(std::string_view text) noexcept
-{
+std::string_view TrimSpaces(std::string_view text) noexcept {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {
         return {};
@@ -31,24 +29,21 @@ std::string_view TrimSpaces(std::string_view text) noexcept
     return text.substr(first, last - first + 1);
 }
 
-std::string FormatSeconds(double seconds)
-{
+std::string FormatSeconds(double seconds) {
     std::ostringstream text;
     text << seconds;
     return text.str();
 }
 
-long ToMilliseconds(double seconds) noexcept
-{
+long ToMilliseconds(double seconds) noexcept {
     const double milliseconds = std::ceil(seconds * 1000.0);
     constexpr double largest = static_cast<double>(std::numeric_limits<long>::max() / 2);
     return milliseconds >= largest ? static_cast<long>(largest) : std::max(1L, static_cast<long>(milliseconds));
 }
 
-} // namespace
+}  // namespace
 
-std::optional<std::string> WebTransfer::Configure(const WebRequest& request)
-{
+std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
     easy.reset(curl_easy_init());
     if (!easy) {
         return "Cannot prepare the request: libcurl has no memory for it";
@@ -103,14 +98,12 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request)
     return std::nullopt;
 }
 
-std::size_t WebTransfer::ReceiveBody(char* data, std::size_t size, std::size_t count, void* self) noexcept
-{
+std::size_t WebTransfer::ReceiveBody(char* data, std::size_t size, std::size_t count, void* self) noexcept {
     const std::size_t length = size * count;
     return static_cast<WebTransfer*>(self)->AppendBody(data, length) ? length : 0;
 }
 
-std::size_t WebTransfer::ReceiveHeader(char* data, std::size_t size, std::size_t count, void* self) noexcept
-{
+std::size_t WebTransfer::ReceiveHeader(char* data, std::size_t size, std::size_t count, void* self) noexcept {
     const std::size_t length = size * count;
     try {
         static_cast<WebTransfer*>(self)->AppendHeaderLine(std::string_view(data, length));
@@ -121,15 +114,14 @@ std::size_t WebTransfer::ReceiveHeader(char* data, std::size_t size, std::size_t
     return length;
 }
 
-bool WebTransfer::AppendBody(const char* data, std::size_t length)
-{
+bool WebTransfer::AppendBody(const char* data, std::size_t length) {
     if (maxBodySize && length > *maxBodySize - std::min(*maxBodySize, body.size())) {
         bodyTooLarge = true;
         return false;
     }
     try {
         body.insert(body.end(), reinterpret_cast<const std::uint8_t*>(data),
-            reinterpret_cast<const std::uint8_t*>(data) + length);
+                    reinterpret_cast<const std::uint8_t*>(data) + length);
     } catch (const std::exception&) {
         outOfMemory = true;
         return false;
@@ -137,8 +129,7 @@ bool WebTransfer::AppendBody(const char* data, std::size_t length)
     return true;
 }
 
-void WebTransfer::AppendHeaderLine(std::string_view line)
-{
+void WebTransfer::AppendHeaderLine(std::string_view line) {
     line = TrimLineEnd(line);
     if (line.empty()) {
         return;
@@ -164,11 +155,11 @@ void WebTransfer::AppendHeaderLine(std::string_view line)
     if (colon == std::string_view::npos || colon == 0) {
         return;
     }
-    headers.push_back(WebHeader{std::string(TrimSpaces(line.substr(0, colon))), std::string(TrimSpaces(line.substr(colon + 1)))});
+    headers.push_back(
+        WebHeader{std::string(TrimSpaces(line.substr(0, colon))), std::string(TrimSpaces(line.substr(colon + 1)))});
 }
 
-std::string WebTransfer::DescribeCurlError(CURLcode code) const
-{
+std::string WebTransfer::DescribeCurlError(CURLcode code) const {
     std::string text = curl_easy_strerror(code);
     const std::string_view detail(errorText.data());
     if (!detail.empty()) {
@@ -177,8 +168,7 @@ std::string WebTransfer::DescribeCurlError(CURLcode code) const
     return text;
 }
 
-WebOutcome WebTransfer::Finish(CURLcode code) const
-{
+WebOutcome WebTransfer::Finish(CURLcode code) const {
     WebOutcome outcome;
     curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.responseCode);
 
@@ -193,38 +183,38 @@ WebOutcome WebTransfer::Finish(CURLcode code) const
         return outcome;
     }
     switch (code) {
-    case CURLE_OK:
-        if (outcome.responseCode >= 400) {
-            outcome.result = WebResult::ProtocolError;
-            outcome.error = statusLine.empty() ? "HTTP error " + std::to_string(outcome.responseCode) : statusLine;
-        } else {
-            outcome.result = WebResult::Success;
-        }
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        outcome.result = WebResult::ConnectionError;
-        outcome.error = "Request timed out after " + FormatSeconds(timeLimitSeconds) + " s";
-        break;
-    case CURLE_TOO_MANY_REDIRECTS:
-        outcome.result = WebResult::ConnectionError;
-        outcome.error = "Too many redirects (limit " + std::to_string(maxRedirects) + ")";
-        break;
-    case CURLE_PARTIAL_FILE:
-        outcome.result = WebResult::DataProcessingError;
-        outcome.error = "Response body incomplete: " + DescribeCurlError(code);
-        break;
-    case CURLE_BAD_CONTENT_ENCODING:
-    case CURLE_FILESIZE_EXCEEDED:
-    case CURLE_WRITE_ERROR:
-        outcome.result = WebResult::DataProcessingError;
-        outcome.error = DescribeCurlError(code);
-        break;
-    default:
-        outcome.result = WebResult::ConnectionError;
-        outcome.error = DescribeCurlError(code);
-        break;
+        case CURLE_OK:
+            if (outcome.responseCode >= 400) {
+                outcome.result = WebResult::ProtocolError;
+                outcome.error = statusLine.empty() ? "HTTP error " + std::to_string(outcome.responseCode) : statusLine;
+            } else {
+                outcome.result = WebResult::Success;
+            }
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            outcome.result = WebResult::ConnectionError;
+            outcome.error = "Request timed out after " + FormatSeconds(timeLimitSeconds) + " s";
+            break;
+        case CURLE_TOO_MANY_REDIRECTS:
+            outcome.result = WebResult::ConnectionError;
+            outcome.error = "Too many redirects (limit " + std::to_string(maxRedirects) + ")";
+            break;
+        case CURLE_PARTIAL_FILE:
+            outcome.result = WebResult::DataProcessingError;
+            outcome.error = "Response body incomplete: " + DescribeCurlError(code);
+            break;
+        case CURLE_BAD_CONTENT_ENCODING:
+        case CURLE_FILESIZE_EXCEEDED:
+        case CURLE_WRITE_ERROR:
+            outcome.result = WebResult::DataProcessingError;
+            outcome.error = DescribeCurlError(code);
+            break;
+        default:
+            outcome.result = WebResult::ConnectionError;
+            outcome.error = DescribeCurlError(code);
+            break;
     }
     return outcome;
 }
 
-} // namespace Ostrel
+}  // namespace Ostrel

@@ -64,4 +64,4 @@ private:
     bool outOfMemory = false;
 };
 
-} // namespace Ostrel
+}  // namespace Ostrel

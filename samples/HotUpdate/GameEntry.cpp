@@ -7,7 +7,7 @@ OSTREL_REGISTER_TYPE(HotUpdate::GameEntry);
 
 namespace HotUpdate {
 
-void GameEntry::OnStart() {
+void GameEntry::OnFirstFrame() {
     Ostrel::Log::Info("play logic started");
     if (const auto sound = SoundMgr::Instance()) sound->PlayBGM("HomeBGM", false);
 }

@@ -12,7 +12,7 @@ public:
     GameEntry() = default;
 
 protected:
-    void OnStart() override;
+    void OnFirstFrame() override;
 };
 
 }  // namespace HotUpdate

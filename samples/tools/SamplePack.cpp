@@ -34,7 +34,8 @@ Bytes ToneWav(double frequency, double seconds, double volume) {
     for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double fade = std::min({1.0, t / 0.01, (seconds - t) / 0.01});
-        const auto s = static_cast<std::int16_t>(std::lround(32767 * volume * fade * std::sin(2 * M_PI * frequency * t)));
+        const auto s =
+            static_cast<std::int16_t>(std::lround(32767 * volume * fade * std::sin(2 * M_PI * frequency * t)));
         PutLE(samples, static_cast<std::uint16_t>(s), 2);
     }
     Bytes wav{'R', 'I', 'F', 'F'};

@@ -40,9 +40,7 @@ PlayerOptions BootFixture::MakeOptions() {
     return options;
 }
 
-void BootFixture::SetUp() {
-    PlayerFixture::SetUp();
-}
+void BootFixture::SetUp() { PlayerFixture::SetUp(); }
 
 Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
     const SigningKeyPair keys = GenerateSigningKeyPair();

@@ -23,10 +23,10 @@ inline constexpr float SceneHeight = 0.3f;
 
 // Sample-like content written to the test's runtime folder, with the fault each test wants.
 struct ContentOptions {
-    std::string brokenImageKey;   // this code image's bytes are not an image
-    std::string missingKey;       // this key is left out of the catalog
-    bool tamperModule = false;    // one byte of the signed module flipped after signing
-    bool catalogAddable = true;   // false: the runtime catalog file is gone before the boot adds it
+    std::string brokenImageKey;  // this code image's bytes are not an image
+    std::string missingKey;      // this key is left out of the catalog
+    bool tamperModule = false;   // one byte of the signed module flipped after signing
+    bool catalogAddable = true;  // false: the runtime catalog file is gone before the boot adds it
 };
 
 class BootFixture : public Ostrel::Testing::PlayerFixture {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "boot/CdnConfig.h"
-#include "platform/hotupdate/MetadataRegistry.h"
 #include "platform/engine/Time.h"
+#include "platform/hotupdate/MetadataRegistry.h"
 #include "tests/boot/BootFixture.h"
 
 using namespace Ostrel;
@@ -34,8 +34,8 @@ TEST_F(TestDeviceBoot, BootsToTheEntryKeepingTheLocalServerAddress) {
     EXPECT_EQ(EntryCount(), 1u);
     EXPECT_EQ(MainEntry::LoadPath(), localServer);
     EXPECT_EQ(localServer, "http://192.168.1.100:8080/Tessarvault");
-    EXPECT_EQ(BootLines(*log), (std::vector<std::string>{"TestLoadPath", "start load assembly",
-                                                         "finish load assembly", "play logic started"}));
+    EXPECT_EQ(BootLines(*log), (std::vector<std::string>{"TestLoadPath", "start load assembly", "finish load assembly",
+                                                         "play logic started"}));
     for (const auto& key : ABResourcesMgr::aotDllList) {
         EXPECT_TRUE(MetadataRegistry::Shared().IsRegistered(key)) << key;
     }
@@ -103,15 +103,16 @@ TEST_F(OtherDeviceBoot, PublishesTheContentDeliveryAddress) {
     Step(2);
     EXPECT_EQ(MainEntry::LoadPath(), CdnConfig::cdn_url() + "/?path=");
     EXPECT_TRUE(MainEntry::LoadPath().ends_with("/content/?path="));
-    EXPECT_EQ(BootLines(*log), (std::vector<std::string>{"start load assembly", "finish load assembly",
-                                                         "play logic started"}));
+    EXPECT_EQ(BootLines(*log),
+              (std::vector<std::string>{"start load assembly", "finish load assembly", "play logic started"}));
 }
 
 TEST_F(TestDeviceBoot, NonZeroRegistrationLogsOneLineAndRegistersTheRest) {
     const std::string broken = ABResourcesMgr::aotDllList[1];
     Prepare({.brokenImageKey = broken});
     RunBoot();
-    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"LoadMetadataForAOTAssembly:" + broken + ". ret:BadImageFormat"}));
+    EXPECT_EQ(log->Errors(),
+              (std::vector<std::string>{"LoadMetadataForAOTAssembly:" + broken + ". ret:BadImageFormat"}));
     for (const auto& key : ABResourcesMgr::aotDllList) {
         EXPECT_EQ(MetadataRegistry::Shared().IsRegistered(key), key != broken) << key;
     }
@@ -121,8 +122,8 @@ TEST_F(TestDeviceBoot, NonZeroRegistrationLogsOneLineAndRegistersTheRest) {
 struct FailureCase {
     const char* name;
     ContentOptions options;
-    float barWidth;        // where the bar stays
-    const char* errorPart; // the error line names the cause
+    float barWidth;         // where the bar stays
+    const char* errorPart;  // the error line names the cause
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -144,13 +145,14 @@ TEST_P(BootFailure, EndsTheSequenceLeavingTheBootObjectAndTheBar) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, BootFailure,
-    ::testing::Values(
-        FailureCase{"MissingCodeImage", {.missingKey = ABResourcesMgr::aotDllList[2]}, SceneWidth,
-                    ABResourcesMgr::aotDllList[2].c_str()},
-        FailureCase{"MissingModule", {.missingKey = "HotUpdate.dll"}, 0.7f * FullWidth, "HotUpdate.dll"},
-        FailureCase{"TamperedModule", {.tamperModule = true}, 0.7f * FullWidth, "signature"},
-        FailureCase{"MissingLocalCatalog", {.catalogAddable = false}, FullWidth, "catalog.json"},
-        FailureCase{"MissingEntryTemplate", {.missingKey = "HotUpdateEntry"}, FullWidth, ""}),
+    ::testing::Values(FailureCase{"MissingCodeImage",
+                                  {.missingKey = ABResourcesMgr::aotDllList[2]},
+                                  SceneWidth,
+                                  ABResourcesMgr::aotDllList[2].c_str()},
+                      FailureCase{"MissingModule", {.missingKey = "HotUpdate.dll"}, 0.7f * FullWidth, "HotUpdate.dll"},
+                      FailureCase{"TamperedModule", {.tamperModule = true}, 0.7f * FullWidth, "signature"},
+                      FailureCase{"MissingLocalCatalog", {.catalogAddable = false}, FullWidth, "catalog.json"},
+                      FailureCase{"MissingEntryTemplate", {.missingKey = "HotUpdateEntry"}, FullWidth, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TestDeviceBoot, TamperedModuleRunsNothingOfItself) {

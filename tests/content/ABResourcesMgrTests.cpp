@@ -172,7 +172,8 @@ TEST_F(ContentManagerTest, LabelPreloadAndInstantiationByName) {
     EXPECT_FALSE(mgr().CreateSceneObjectImmediatly("Window", "windows"));
     EXPECT_FALSE(mgr().CreateSceneObjectByLabelImmediatly("windows", "Window"));
     EXPECT_FALSE(mgr().CreateSceneObjectImmediatly("Window"));
-    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"没有预加载label:windows", "没有预加载windows", "没有预加载Window"}));
+    EXPECT_EQ(log->Errors(),
+              (std::vector<std::string>{"没有预加载label:windows", "没有预加载windows", "没有预加载Window"}));
     log->Clear();
 
     Task<> one = mgr().LoadSceneObjectsByLabel("windows");

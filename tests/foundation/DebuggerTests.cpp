@@ -19,8 +19,9 @@ TEST_F(DebuggerTest, LinesGoOutUnchangedAtTheirLevel) {
     Debugger::Log("plain  text ");
     Debugger::LogError("bad thing");
     Debugger::Log(std::string{});
-    EXPECT_EQ(log->Lines(), (std::vector<LogLine>{
-                                {LogLevel::Info, "plain  text "}, {LogLevel::Error, "bad thing"}, {LogLevel::Info, ""}}));
+    EXPECT_EQ(
+        log->Lines(),
+        (std::vector<LogLine>{{LogLevel::Info, "plain  text "}, {LogLevel::Error, "bad thing"}, {LogLevel::Info, ""}}));
 }
 
 TEST_F(DebuggerTest, SequenceElementsEachFollowedByOneBlank) {

@@ -36,7 +36,8 @@ protected:
         Ostrel::Files::WriteAtomically(FileData::GetFullPath(name), scrambled);
     }
     std::size_t EntriesInSaveFolder() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator(FileData::prePath()), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator(FileData::prePath()), fs::directory_iterator()));
     }
 };
 
@@ -168,7 +169,8 @@ protected:
 };
 
 TEST_F(GZipTest, RoundTripStartsWithMagicBytes) {
-    for (const std::string& text : {std::string(), std::string("hello"), std::string("金币 ×100"), std::string(300000, 'z')}) {
+    for (const std::string& text :
+         {std::string(), std::string("hello"), std::string("金币 ×100"), std::string(300000, 'z')}) {
         const auto packed = FileData::CompressStringToGZip(text);
         ASSERT_GE(packed.size(), 18u);
         EXPECT_EQ(packed[0], 0x1F);
@@ -219,9 +221,12 @@ TEST_F(GZipTest, NonGzipDamagedOrCutStreamsFailWithGZipError) {
 
 TEST_F(GZipTest, IllFormedTextInsideReadsAsReplacement) {
     fs::create_directories(dataPath);
-    Ostrel::Files::WriteAtomically(TempFile("bad.txt"), std::string_view("a\xFF" "b"));
+    Ostrel::Files::WriteAtomically(TempFile("bad.txt"), std::string_view("a\xFF"
+                                                                         "b"));
     ASSERT_EQ(std::system(("gzip -c " + TempFile("bad.txt") + " > " + TempFile("bad.gz")).c_str()), 0);
-    EXPECT_EQ(FileData::DecompressGZipToString(Ostrel::Files::ReadAll(TempFile("bad.gz"))), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(FileData::DecompressGZipToString(Ostrel::Files::ReadAll(TempFile("bad.gz"))),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 }  // namespace

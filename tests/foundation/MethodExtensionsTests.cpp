@@ -18,22 +18,39 @@ constexpr int intMin = std::numeric_limits<int>::min();
 constexpr int intMax = std::numeric_limits<int>::max();
 
 TEST(MethodExtensions, PowWrapsIn32Bits) {
-    struct Case { int tar, times, expected; };
-    for (const Case c : {Case{0, 0, 1}, {5, -2, 1}, {2, 31, intMin}, {2, 32, 0}, {3, 4, 81}, {-2, 3, -8},
-                         {10, 10, 1410065408}, {-1, intMax, -1}}) {
+    struct Case {
+        int tar, times, expected;
+    };
+    for (const Case c : {Case{0, 0, 1},
+                         {5, -2, 1},
+                         {2, 31, intMin},
+                         {2, 32, 0},
+                         {3, 4, 81},
+                         {-2, 3, -8},
+                         {10, 10, 1410065408},
+                         {-1, intMax, -1}}) {
         EXPECT_EQ(ME::Pow(c.tar, c.times), c.expected) << c.tar << "^" << c.times;
     }
 }
 
 TEST(MethodExtensions, DigitsReadAndReplace) {
-    struct Get { int tar, index, expected; };
-    for (const Get c : {Get{-4705, 1, 0}, {4705, 2, 7}, {4705, 6, 0}, {4705, -3, 5}, {intMin, 9, 2}, {intMax, 0, 7},
-                        {5, 12, 0}}) {
+    struct Get {
+        int tar, index, expected;
+    };
+    for (const Get c :
+         {Get{-4705, 1, 0}, {4705, 2, 7}, {4705, 6, 0}, {4705, -3, 5}, {intMin, 9, 2}, {intMax, 0, 7}, {5, 12, 0}}) {
         EXPECT_EQ(ME::GetIndexValue(c.tar, c.index), c.expected) << c.tar << " digit " << c.index;
     }
-    struct Set { int tar, index, value, expected; };
-    for (const Set c : {Set{4705, 1, 9, 4795}, {-4705, 0, 13, -4703}, {4705, 2, -3, 3705}, {4705, -1, 8, 4708},
-                        {0, 3, 2, 2000}, {5, 10, 0, 5}, {intMin, 0, 8, intMin}}) {
+    struct Set {
+        int tar, index, value, expected;
+    };
+    for (const Set c : {Set{4705, 1, 9, 4795},
+                        {-4705, 0, 13, -4703},
+                        {4705, 2, -3, 3705},
+                        {4705, -1, 8, 4708},
+                        {0, 3, 2, 2000},
+                        {5, 10, 0, 5},
+                        {intMin, 0, 8, intMin}}) {
         EXPECT_EQ(ME::SetIndexValue(c.tar, c.index, c.value), c.expected) << c.tar << " digit " << c.index;
     }
     EXPECT_THROW(ME::SetIndexValue(2000000000, 9, 9), std::overflow_error);
@@ -41,18 +58,39 @@ TEST(MethodExtensions, DigitsReadAndReplace) {
 }
 
 TEST(MethodExtensions, RoundTakesHalvesToEven) {
-    struct Case { float f; int expected; };
-    for (const Case c : {Case{0.5f, 0}, {1.5f, 2}, {-1.5f, -2}, {2.49f, 2}, {2.5f, 2}, {3.5f, 4}, {-2.5f, -2},
-                         {-3.5f, -4}, {-0.4f, 0}, {2.5000002f, 3}, {1e10f, intMax}, {-1e10f, intMin},
+    struct Case {
+        float f;
+        int expected;
+    };
+    for (const Case c : {Case{0.5f, 0},
+                         {1.5f, 2},
+                         {-1.5f, -2},
+                         {2.49f, 2},
+                         {2.5f, 2},
+                         {3.5f, 4},
+                         {-2.5f, -2},
+                         {-3.5f, -4},
+                         {-0.4f, 0},
+                         {2.5000002f, 3},
+                         {1e10f, intMax},
+                         {-1e10f, intMin},
                          {std::numeric_limits<float>::quiet_NaN(), 0}}) {
         EXPECT_EQ(ME::Round(c.f), c.expected) << c.f;
     }
 }
 
 TEST(MethodExtensions, SecondsToMillisecondsInSinglePrecisionTruncated) {
-    struct Case { float sec; int expected; };
+    struct Case {
+        float sec;
+        int expected;
+    };
     // 0.29f * 1000 is 289.99999... in double but 290 in single precision.
-    for (const Case c : {Case{0.0019f, 1}, {-0.0019f, -1}, {1.5f, 1500}, {0.29f, 290}, {0, 0}, {1e9f, intMax},
+    for (const Case c : {Case{0.0019f, 1},
+                         {-0.0019f, -1},
+                         {1.5f, 1500},
+                         {0.29f, 290},
+                         {0, 0},
+                         {1e9f, intMax},
                          {std::numeric_limits<float>::infinity(), intMax}}) {
         EXPECT_EQ(ME::FromSecondToMillisecond(c.sec), c.expected) << c.sec;
     }
@@ -60,7 +98,8 @@ TEST(MethodExtensions, SecondsToMillisecondsInSinglePrecisionTruncated) {
 
 TEST(MethodExtensions, ColoursConvertWithoutClamping) {
     EXPECT_EQ(ME::ToColor32({1.0f, 0.999f, 1.2f, -0.5f}), (Ostrel::Color32{255, 254, 50, 128}));
-    EXPECT_EQ(ME::ToColor32({0, 0.5f, std::numeric_limits<float>::quiet_NaN(), 1e20f}), (Ostrel::Color32{0, 127, 0, 0}));
+    EXPECT_EQ(ME::ToColor32({0, 0.5f, std::numeric_limits<float>::quiet_NaN(), 1e20f}),
+              (Ostrel::Color32{0, 127, 0, 0}));
     const Ostrel::Color c = ME::ToColor({255, 0, 51, 128});
     EXPECT_FLOAT_EQ(c.r, 1.0f);
     EXPECT_FLOAT_EQ(c.g, 0.0f);
@@ -69,9 +108,17 @@ TEST(MethodExtensions, ColoursConvertWithoutClamping) {
 }
 
 TEST(MethodExtensions, ToIntReadsInvariantIntegers) {
-    struct Case { const char* s; int expected; };
-    for (const Case c : {Case{"42", 42}, {" \t42 \n", 42}, {"+7", 7}, {"-0", 0}, {"-2147483648", intMin},
-                         {"2147483647", intMax}, {"007", 7}}) {
+    struct Case {
+        const char* s;
+        int expected;
+    };
+    for (const Case c : {Case{"42", 42},
+                         {" \t42 \n", 42},
+                         {"+7", 7},
+                         {"-0", 0},
+                         {"-2147483648", intMin},
+                         {"2147483647", intMax},
+                         {"007", 7}}) {
         EXPECT_EQ(ME::ToInt(c.s), c.expected) << c.s;
     }
     EXPECT_EQ(ME::ToInt(static_cast<const char*>(nullptr)), 0);
@@ -83,9 +130,19 @@ TEST(MethodExtensions, ToIntReadsInvariantIntegers) {
 }
 
 TEST(MethodExtensions, ToFloatReadsInvariantNumbers) {
-    struct Case { const char* s; float expected; };
-    for (const Case c : {Case{"1.5", 1.5f}, {" -2.25e2 ", -225.0f}, {"1,000.5", 1000.5f}, {"1,5", 15.0f},
-                         {".5", 0.5f}, {"5.", 5.0f}, {"+3E-1", 0.3f}, {"0.1", 0.1f}, {"1e-50", 0.0f},
+    struct Case {
+        const char* s;
+        float expected;
+    };
+    for (const Case c : {Case{"1.5", 1.5f},
+                         {" -2.25e2 ", -225.0f},
+                         {"1,000.5", 1000.5f},
+                         {"1,5", 15.0f},
+                         {".5", 0.5f},
+                         {"5.", 5.0f},
+                         {"+3E-1", 0.3f},
+                         {"0.1", 0.1f},
+                         {"1e-50", 0.0f},
                          {"16777217", 16777216.0f}}) {
         EXPECT_EQ(ME::ToFloat(c.s), c.expected) << c.s;
     }
@@ -100,9 +157,12 @@ TEST(MethodExtensions, ToFloatReadsInvariantNumbers) {
 }
 
 TEST(MethodExtensions, ToBoolTakesDigitsExactlyAndWordsLoosely) {
-    struct Case { const char* s; bool expected; };
-    for (const Case c : {Case{"0", false}, {"1", true}, {nullptr, false}, {" TRUE ", true}, {"False", false},
-                         {"tRuE\t", true}}) {
+    struct Case {
+        const char* s;
+        bool expected;
+    };
+    for (const Case c :
+         {Case{"0", false}, {"1", true}, {nullptr, false}, {" TRUE ", true}, {"False", false}, {"tRuE\t", true}}) {
         EXPECT_EQ(ME::ToBool(c.s), c.expected) << (c.s ? c.s : "none");
     }
     for (const char* bad : {" 1", "0 ", "yes", "", "2", "truee"}) {
@@ -117,10 +177,21 @@ TEST(MethodExtensions, RichTextTags) {
 }
 
 TEST(MethodExtensions, PercentForms) {
-    struct Case { float f; bool symbol; const char* expected; };
-    for (const Case c : {Case{0.5f, true, "50 %"}, {0.5f, false, "50"}, {0.125f, true, "13 %"}, {-0.125f, true, "-13 %"},
-                         {12.34f, true, "1,234 %"}, {12.34f, false, "1234"}, {0.005f, true, "0 %"},
-                         {-0.001f, true, "0 %"}, {-0.001f, false, "0"}, {1, true, "100 %"}}) {
+    struct Case {
+        float f;
+        bool symbol;
+        const char* expected;
+    };
+    for (const Case c : {Case{0.5f, true, "50 %"},
+                         {0.5f, false, "50"},
+                         {0.125f, true, "13 %"},
+                         {-0.125f, true, "-13 %"},
+                         {12.34f, true, "1,234 %"},
+                         {12.34f, false, "1234"},
+                         {0.005f, true, "0 %"},
+                         {-0.001f, true, "0 %"},
+                         {-0.001f, false, "0"},
+                         {1, true, "100 %"}}) {
         EXPECT_EQ(ME::ToPercent(c.f, c.symbol), c.expected) << c.f;
     }
     EXPECT_EQ(ME::ToPercent(50, true), "50 %");
@@ -170,8 +241,10 @@ TEST(MethodExtensions, RandomChoicesStayInTheirBounds) {
 TEST(MethodExtensions, FindAllNonAllocAppends) {
     const std::vector<int> list = {1, 2, 3, 4, 5, 6};
     std::vector<int> result = {99};
-    ME::FindAllNonAlloc(list, [](const int& v) { return v % 2 == 0; }, result);
-    ME::FindAllNonAlloc(list, [](const int& v) { return v % 2 == 0; }, result);
+    ME::FindAllNonAlloc(
+        list, [](const int& v) { return v % 2 == 0; }, result);
+    ME::FindAllNonAlloc(
+        list, [](const int& v) { return v % 2 == 0; }, result);
     EXPECT_EQ(result, (std::vector<int>{99, 2, 4, 6, 2, 4, 6}));
     std::vector<int> all;
     ME::FindAllNonAlloc(list, nullptr, all);

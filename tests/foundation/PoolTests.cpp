@@ -57,8 +57,9 @@ TEST_F(PoolTest, GivingBackTheTopObjectAgainIsRefused) {
     pool.Push(a);
     EXPECT_EQ(pool.Count(), 1u);
     EXPECT_EQ(pushes, 1);
-    EXPECT_EQ(log->Errors(), std::vector<std::string>{
-                                 "CSObjectPool error. Trying to push object that is already in the pool, obj = thing#7"});
+    EXPECT_EQ(log->Errors(),
+              std::vector<std::string>{
+                  "CSObjectPool error. Trying to push object that is already in the pool, obj = thing#7"});
 }
 
 TEST_F(PoolTest, EqualButDistinctObjectIsAccepted) {
@@ -82,8 +83,9 @@ TEST_F(PoolTest, PoolWithoutCallbacksAndTextOfPlainObjects) {
     const auto p = plain.Pop();
     plain.Push(p);
     plain.Push(p);
-    EXPECT_EQ(log->Errors(), std::vector<std::string>{
-                                 "CSObjectPool error. Trying to push object that is already in the pool, obj = PoolTests.Plain"});
+    EXPECT_EQ(log->Errors(),
+              std::vector<std::string>{
+                  "CSObjectPool error. Trying to push object that is already in the pool, obj = PoolTests.Plain"});
 }
 
 TEST_F(PoolTest, ListPoolEmptiesListsItTakesBack) {

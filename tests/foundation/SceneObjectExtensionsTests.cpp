@@ -183,8 +183,8 @@ TEST_F(SceneObjectExtensionsTest, SetDirTurnsTheUpAxisTowardTheDirection) {
         Vector2 up;
         float angle;
     };
-    const Case cases[] = {{{0, 1}, 0}, {{1, 0}, -90}, {{-1, 0}, 90}, {{0, -1}, 180}, {{0, 0}, 0}, {{-1, 1}, 45},
-                          {{1e-20f, 0}, 0}};
+    const Case cases[] = {{{0, 1}, 0}, {{1, 0}, -90}, {{-1, 0}, 90},   {{0, -1}, 180},
+                          {{0, 0}, 0}, {{-1, 1}, 45}, {{1e-20f, 0}, 0}};
     for (const Case& c : cases) {
         EXPECT_NEAR(Ext::SignedAngleFromUp(c.up), c.angle, 1e-4f) << c.up.x << ", " << c.up.y;
         auto t = Make("t");

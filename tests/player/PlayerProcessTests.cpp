@@ -30,8 +30,8 @@ Outcome RunPlayer(const std::string& arguments) {
 
 class PlayerProcess : public ::testing::Test {
 protected:
-    std::filesystem::path data = std::filesystem::temp_directory_path() /
-                                 ("ostrel-player-test-" + std::to_string(std::random_device{}()));
+    std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("ostrel-player-test-" + std::to_string(std::random_device{}()));
     ~PlayerProcess() override { std::filesystem::remove_all(data); }
     std::string Common() const {
         return std::string("--content ") + OSTREL_SAMPLE_CONTENT + " --data " + data.string();
@@ -42,8 +42,8 @@ TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
     const Outcome run = RunPlayer(Common() + " --settings " + OSTREL_SAMPLE_SETTINGS);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::size_t at = 0;
-    for (const char* line : {"TestLoadPath\n", "start load assembly\n", "finish load assembly\n", "play logic started\n",
-                             "player: the boot reached the play logic's entry object\n"}) {
+    for (const char* line : {"TestLoadPath\n", "start load assembly\n", "finish load assembly\n",
+                             "play logic started\n", "player: the boot reached the play logic's entry object\n"}) {
         const std::size_t found = run.output.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << run.output;
         at = found;

@@ -31,8 +31,13 @@ std::vector<std::uint8_t> SilentWav(float seconds) {
     const std::uint32_t dataSize = frames * 2;
     std::vector<std::uint8_t> out;
     auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
-    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i))); };
-    auto u16 = [&](std::uint16_t v) { out.push_back(static_cast<std::uint8_t>(v)); out.push_back(static_cast<std::uint8_t>(v >> 8)); };
+    auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto u16 = [&](std::uint16_t v) {
+        out.push_back(static_cast<std::uint8_t>(v));
+        out.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
     text("RIFF");
     u32(36 + dataSize);
     text("WAVE");
@@ -50,7 +55,9 @@ std::vector<std::uint8_t> SilentWav(float seconds) {
     return out;
 }
 
-Ref<AudioClip> Effect(const std::string& name) { return AudioClip::Create(name, 1000, 1, std::vector<float>(100, 0.0f)); }
+Ref<AudioClip> Effect(const std::string& name) {
+    return AudioClip::Create(name, 1000, 1, std::vector<float>(100, 0.0f));
+}
 
 // Asks for one effect in every update.
 class EffectCaller : public Ostrel::Component {
@@ -59,7 +66,7 @@ public:
     std::string effect = "UI_Click";
 
 protected:
-    void OnUpdate() override { SoundMgr::Instance()->PlaySound(effect); }
+    void OnFrame() override { SoundMgr::Instance()->PlaySound(effect); }
 };
 
 class SoundMgrTest : public Ostrel::Testing::PlayerFixture {
@@ -153,7 +160,8 @@ struct SwitchCase {
 };
 
 TEST_F(SoundMgrTest, OnlyAStoredOneOrNothingMeansOn) {
-    const SwitchCase cases[] = {{false, 0, true}, {true, 1, true}, {true, 0, false}, {true, 2, false}, {true, -1, false}};
+    const SwitchCase cases[] = {
+        {false, 0, true}, {true, 1, true}, {true, 0, false}, {true, 2, false}, {true, -1, false}};
     mgr->AddClip("UI_Click", Effect("UI_Click"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);

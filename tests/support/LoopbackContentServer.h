@@ -55,7 +55,9 @@ public:
         std::lock_guard lock(mutex);
         files[path] = body;
     }
-    void Put(const std::string& path, const std::vector<std::uint8_t>& body) { Put(path, std::string(body.begin(), body.end())); }
+    void Put(const std::string& path, const std::vector<std::uint8_t>& body) {
+        Put(path, std::string(body.begin(), body.end()));
+    }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
 
     std::atomic<int> requests{0};

@@ -8,7 +8,9 @@
 namespace Ostrel::Testing {
 
 LogCapture::LogCapture()
-    : sink_(Log::AddSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); })) {}
+    : sink_(Log::AddSink([this](LogLevel level, std::string_view text) {
+          lines_.push_back({level, std::string(text)});
+      })) {}
 
 LogCapture::~LogCapture() {
     if (Player::CurrentOrNull() != nullptr) Log::RemoveSink(sink_);

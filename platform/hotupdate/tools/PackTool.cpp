@@ -161,7 +161,7 @@ int Run(const std::vector<std::string>& args) {
     return 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     try {

@@ -123,10 +123,14 @@ TEST_F(CatalogFixture, BadTemplatesFailNamingFileAndField) {
     };
     const Case cases[] = {
         {R"({"name": "A", "components": [{"type": "NoSuchType"}]})", "unknown component type 'NoSuchType'"},
-        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"cuont": 1}}]})", "unknown field 'cuont'"},
-        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"count": "x"}}]})", "field 'count' must be an integer"},
-        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"peer": {"ref": 9}}}]})", "unknown local id 9"},
-        {R"({"name": "A", "id": 1, "components": [{"type": "CatalogTests.Probe", "fields": {"peer": {"ref": 1}}}]})", "needs a CatalogTests.Probe"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"cuont": 1}}]})",
+         "unknown field 'cuont'"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"count": "x"}}]})",
+         "field 'count' must be an integer"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"peer": {"ref": 9}}}]})",
+         "unknown local id 9"},
+        {R"({"name": "A", "id": 1, "components": [{"type": "CatalogTests.Probe", "fields": {"peer": {"ref": 1}}}]})",
+         "needs a CatalogTests.Probe"},
         {R"({"name": "A", "colour": 1})", "unknown field 'colour'"},
         {R"({"name": )", "not valid JSON"},
     };
@@ -195,7 +199,8 @@ TEST_F(CatalogFixture, WrongTypeMissingKeyAndMissingFileFailWithTheKey) {
     Await(wrongType);
     Await(missing);
     Await(missingFile);
-    for (const auto* h : {&wrongType.State(), &missing.State(), &missingFile.State()}) EXPECT_EQ((*h)->status, OperationStatus::Failed);
+    for (const auto* h : {&wrongType.State(), &missing.State(), &missingFile.State()})
+        EXPECT_EQ((*h)->status, OperationStatus::Failed);
     EXPECT_NE(wrongType.Error().find("'Note'"), std::string::npos);
     EXPECT_NE(wrongType.Error().find("no asset of type"), std::string::npos);
     EXPECT_NE(missing.Error().find("'Nope'"), std::string::npos);
@@ -261,7 +266,8 @@ TEST_F(CatalogFixture, CorruptOrUnsafeCatalogsAreRefusedAndChangeNothing) {
         {R"({"id": "x", "entries": [{)" + entry + R"("a\u0000b"}]})", "NUL"},
         {R"({"id": "../x", "entries": []})", "not a plain name"},
         {R"({"id": "x", "entries": [{"key": "K", "type": "movie", "file": "k"}]})", "unknown asset type"},
-        {R"({"id": "x", "entries": [{"key": "K", "type": "text", "file": "k", "remote": true, "sha256": "00"}]})", "SHA-256"},
+        {R"({"id": "x", "entries": [{"key": "K", "type": "text", "file": "k", "remote": true, "sha256": "00"}]})",
+         "SHA-256"},
     };
     for (const Case& c : cases) {
         auto source = std::make_shared<MemorySource>();

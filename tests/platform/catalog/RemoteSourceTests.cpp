@@ -61,7 +61,8 @@ TEST_F(RemoteFixture, DownloadsIntoTheCacheOnceAndReportsSizes) {
 
     auto size = catalog().GetDownloadSize("Words");
     Await(size);
-    EXPECT_EQ(size.DownloadSize(), static_cast<std::int64_t>(std::string("remote words").size() + std::string("dependency").size()));
+    EXPECT_EQ(size.DownloadSize(),
+              static_cast<std::int64_t>(std::string("remote words").size() + std::string("dependency").size()));
 
     auto h = catalog().LoadAsset<TextAsset>("Words");
     AwaitNet(h);

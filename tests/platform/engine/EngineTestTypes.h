@@ -37,8 +37,8 @@ protected:
     void OnCreate() override { Note("create"); }
     void OnEnable() override { Note("enable"); }
     void OnDisable() override { Note("disable"); }
-    void OnStart() override { Note("start"); }
-    void OnUpdate() override { Note("update"); }
+    void OnFirstFrame() override { Note("start"); }
+    void OnFrame() override { Note("update"); }
     void OnFrameEnd() override { Note("frameEnd"); }
     void OnDestroy() override { Note("destroy"); }
 };

@@ -39,8 +39,8 @@ TEST_F(SceneObjectTest, CallbacksFollowTheFrameOrder) {
     EXPECT_TRUE(object);  // destruction waits for the end of the frame
     Step();
     EXPECT_FALSE(object);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r:disable", "r:enable", "r:update", "r:frameEnd", "r:disable",
-                                                 "r:destroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r:disable", "r:enable", "r:update", "r:frameEnd", "r:disable", "r:destroy"}));
 }
 
 TEST_F(SceneObjectTest, FrameCallbacksReachOverridesAlsoWhenInherited) {
@@ -48,6 +48,7 @@ TEST_F(SceneObjectTest, FrameCallbacksReachOverridesAlsoWhenInherited) {
         OSTREL_OBJECT(FrameEndOnly, Component)
     public:
         int frameEnds = 0;
+
     protected:
         void OnFrameEnd() override { ++frameEnds; }
     };
@@ -77,8 +78,9 @@ TEST_F(SceneObjectTest, ComponentAddedDuringUpdateStartsNextFrame) {
         OSTREL_OBJECT(Adder, Component)
     public:
         Ref<Recorder> added;
+
     protected:
-        void OnUpdate() override {
+        void OnFrame() override {
             if (!added) added = GetSceneObject()->AddComponent<Recorder>();
         }
     };
@@ -220,7 +222,7 @@ TEST_F(SceneObjectTest, ExceptionInACallbackIsLoggedAndOthersRun) {
     struct Thrower : Component {
         OSTREL_OBJECT(Thrower, Component)
     protected:
-        void OnUpdate() override { throw std::runtime_error("boom"); }
+        void OnFrame() override { throw std::runtime_error("boom"); }
     };
     auto object = SceneObject::Create("a");
     object->AddComponent<Thrower>();

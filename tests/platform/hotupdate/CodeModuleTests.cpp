@@ -29,12 +29,10 @@ protected:
         ASSERT_GT(module.size(), 64u);
     }
 
-    std::string Mark() const {
-        return std::filesystem::exists(markPath) ? Testing::ReadText(markPath) : std::string();
-    }
+    std::string Mark() const { return std::filesystem::exists(markPath) ? Testing::ReadText(markPath) : std::string(); }
 
-    void ExpectRefused(const Bytes& package, std::span<const std::uint8_t, PublicKeySize> key,
-                       CodeModuleErrorKind kind, const std::string& messagePart) {
+    void ExpectRefused(const Bytes& package, std::span<const std::uint8_t, PublicKeySize> key, CodeModuleErrorKind kind,
+                       const std::string& messagePart) {
         try {
             CodeModule::Load(package, key);
             ADD_FAILURE() << "loaded although it should have been refused: " << messagePart;
@@ -81,7 +79,8 @@ TEST_F(CodeModuleTest, AcceptsThePublicKeyAsHexText) {
 TEST_F(CodeModuleTest, RefusesMalformedHexKeysBeforeLookingAtTheModule) {
     const Bytes package = BuildCodeModulePackage("HotUpdate.dll", module, keys.secretKey);
     const std::string hex = ToHex(keys.publicKey);
-    for (const std::string& bad : {std::string(), hex.substr(2), hex + "00", hex.substr(1) + "g", hex.substr(2) + " 0"}) {
+    for (const std::string& bad :
+         {std::string(), hex.substr(2), hex + "00", hex.substr(1) + "g", hex.substr(2) + " 0"}) {
         try {
             CodeModule::Load(package, bad);
             ADD_FAILURE() << "accepted key text '" << bad << "'";
@@ -129,7 +128,7 @@ TEST_F(CodeModuleTest, RefusesKeysThatProveNothing) {
     const Bytes good = BuildCodeModulePackage("HotUpdate.dll", module, keys.secretKey);
     const PublicKey zero{};
     ExpectRefused(good, zero, CodeModuleErrorKind::InvalidPublicKey, "all zeros");
-    PublicKey smallOrder{}; // the identity point
+    PublicKey smallOrder{};  // the identity point
     smallOrder[0] = 1;
     ExpectRefused(good, smallOrder, CodeModuleErrorKind::InvalidPublicKey, "not a valid Ed25519 public key");
     EXPECT_THROW(CodeModule::Load(good, std::string(64, '0')), CodeModuleError);
@@ -145,7 +144,8 @@ TEST_F(CodeModuleTest, NamesTheCauseOfAMalformedPackage) {
     ExpectRefused({}, keys.publicKey, CodeModuleErrorKind::BadMagic, "bad magic");
     Bytes wrongVersion = good;
     wrongVersion[4] = 2;
-    ExpectRefused(wrongVersion, keys.publicKey, CodeModuleErrorKind::UnsupportedVersion, "unsupported format version 2");
+    ExpectRefused(wrongVersion, keys.publicKey, CodeModuleErrorKind::UnsupportedVersion,
+                  "unsupported format version 2");
     ExpectRefused(Bytes(good.begin(), good.begin() + 6), keys.publicKey, CodeModuleErrorKind::Truncated, "truncated");
     ExpectRefused(Bytes(good.begin(), good.begin() + 73), keys.publicKey, CodeModuleErrorKind::Truncated, "truncated");
 }
@@ -153,7 +153,8 @@ TEST_F(CodeModuleTest, NamesTheCauseOfAMalformedPackage) {
 TEST_F(CodeModuleTest, ASignedPackageThatIsNoSharedObjectReportsTheLoaderError) {
     const Bytes notElf(4096, 0x5A);
     const Bytes package = BuildCodeModulePackage("Broken.dll", notElf, keys.secretKey);
-    ExpectRefused(package, keys.publicKey, CodeModuleErrorKind::LoadFailed, "code module 'Broken.dll': dlopen failed: ");
+    ExpectRefused(package, keys.publicKey, CodeModuleErrorKind::LoadFailed,
+                  "code module 'Broken.dll': dlopen failed: ");
 }
 
 TEST_F(CodeModuleTest, LoadingAModuleAgainAnswersTheLoadedOne) {
@@ -166,7 +167,8 @@ TEST_F(CodeModuleTest, LoadingAModuleAgainAnswersTheLoadedOne) {
 
 TEST_F(CodeModuleTest, SeveralModulesLoadSideBySideAndNamesStayUnique) {
     const Bytes otherModule = Testing::ReadBytes(OSTREL_TEST_OTHER_MODULE_PATH);
-    const CodeModule first = CodeModule::Load(BuildCodeModulePackage("First.dll", module, keys.secretKey), keys.publicKey);
+    const CodeModule first =
+        CodeModule::Load(BuildCodeModulePackage("First.dll", module, keys.secretKey), keys.publicKey);
     const CodeModule second =
         CodeModule::Load(BuildCodeModulePackage("Second.dll", otherModule, keys.secretKey), keys.publicKey);
     EXPECT_EQ(Mark(), "first\nsecond\n");
@@ -201,5 +203,5 @@ TEST(SecretKey, RejectsDamagedKeyBytes) {
     EXPECT_THROW(SecretKey::FromBytes(Bytes(bytes.begin(), bytes.begin() + 32)), std::invalid_argument);
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

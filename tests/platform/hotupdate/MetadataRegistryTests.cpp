@@ -92,7 +92,7 @@ Bytes Extended(Bytes bytes) {
 }
 
 TEST(MetadataRegistry, AnswersANamedCodeForEachMalformedImage) {
-    const Bytes good = BuildMetadataImage("abc", described); // 51 bytes
+    const Bytes good = BuildMetadataImage("abc", described);  // 51 bytes
     const std::vector<BadImage> cases{
         {"empty", {}, LoadImageErrorCode::BadImageFormat},
         {"garbage", Bytes{0xde, 0xad, 0xbe, 0xef, 1, 2, 3, 4, 5, 6, 7, 8}, LoadImageErrorCode::BadImageFormat},
@@ -145,5 +145,5 @@ TEST(LoadImageErrorCode, SpellsEveryCodeByNameAndOthersAsNumbers) {
     EXPECT_EQ(NameOrNumber(static_cast<LoadImageErrorCode>(-3)), "-3");
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

@@ -101,5 +101,5 @@ TEST_F(PackToolTest, BadArgumentsFailWithoutOutput) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel

@@ -55,4 +55,4 @@ private:
     std::filesystem::path path;
 };
 
-} // namespace Ostrel::Testing
+}  // namespace Ostrel::Testing

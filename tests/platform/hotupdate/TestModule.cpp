@@ -19,8 +19,6 @@ struct Mark {
 
 const Mark mark;
 
-} // namespace
+}  // namespace
 
-extern "C" __attribute__((visibility("default"))) const char* OstrelTestModuleTag() {
-    return TEST_MODULE_TAG;
-}
+extern "C" __attribute__((visibility("default"))) const char* OstrelTestModuleTag() { return TEST_MODULE_TAG; }

@@ -54,7 +54,8 @@ TEST(Ease, MatchesTheClassicEquations) {
         SCOPED_TRACE(std::string(EaseName(c.ease)));
         EXPECT_NEAR(Easing::Evaluate(c.ease, 0), 0, 1e-5f);
         EXPECT_NEAR(Easing::Evaluate(c.ease, 1), 1, 1e-5f);
-        for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(Easing::Evaluate(c.ease, at[i]), c.values[i], 2e-5f) << "t=" << at[i];
+        for (std::size_t i = 0; i < 5; ++i)
+            EXPECT_NEAR(Easing::Evaluate(c.ease, at[i]), c.values[i], 2e-5f) << "t=" << at[i];
     }
 }
 

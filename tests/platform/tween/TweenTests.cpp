@@ -19,7 +19,12 @@ class TweenTest : public Testing::PlayerFixture {
 protected:
     // A float tween of value from its current value to end.
     Tween FloatTo(float end, float duration) {
-        return Tweens::To([this] { return value; }, [this](float v) { value = v; ++writes; }, end, duration);
+        return Tweens::To([this] { return value; },
+                          [this](float v) {
+                              value = v;
+                              ++writes;
+                          },
+                          end, duration);
     }
     float value = 0;
     int writes = 0;
@@ -206,9 +211,8 @@ TEST_F(TweenTest, PunchScaleSwingsAwayAndReturnsToItsStart) {
 
 TEST_F(TweenTest, TweenStartedInACallbackBeginsNextFrame) {
     float second = 0;
-    FloatTo(1, 0.1f).OnComplete([&] {
-        Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1, 1).SetEase(Ease::Linear);
-    });
+    FloatTo(1, 0.1f).OnComplete(
+        [&] { Tweens::To([&] { return second; }, [&](float v) { second = v; }, 1, 1).SetEase(Ease::Linear); });
     for (int i = 0; i < 10 && value != 1; ++i) Step();
     ASSERT_EQ(value, 1);
     EXPECT_EQ(second, 0);
@@ -218,7 +222,10 @@ TEST_F(TweenTest, TweenStartedInACallbackBeginsNextFrame) {
 
 TEST_F(TweenTest, CallbacksMayKillOtherTweensDuringTheUpdate) {
     Tween victim;
-    FloatTo(1, 0.1f).OnComplete([&] { victim.Kill(); Tweens::KillAll(); });
+    FloatTo(1, 0.1f).OnComplete([&] {
+        victim.Kill();
+        Tweens::KillAll();
+    });
     float other = 0;
     victim = Tweens::To([&] { return other; }, [&](float v) { other = v; }, 1, 1);
     Step(8);

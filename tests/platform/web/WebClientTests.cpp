@@ -32,15 +32,13 @@ constexpr const char* FixedDate = "Tue, 01 Jan 2030 00:00:00 GMT";
 // program can take it while the test runs.
 class ClosedPort {
 public:
-    ClosedPort()
-        : socketId(::socket(AF_INET, SOCK_STREAM, 0))
-    {
+    ClosedPort() : socketId(::socket(AF_INET, SOCK_STREAM, 0)) {
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof(address);
-        if (socketId < 0 || ::bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
-            || ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (socketId < 0 || ::bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
             throw std::runtime_error("cannot reserve a loopback port");
         }
         port = ntohs(address.sin_port);
@@ -58,8 +56,7 @@ private:
 
 class WebClientTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         // Loopback traffic must never be routed through a proxy from the environment.
         ::setenv("no_proxy", "*", 1);
         ::setenv("NO_PROXY", "*", 1);
@@ -71,7 +68,8 @@ protected:
             response.set_content("hello world", "text/plain");
         });
         server.Get("/echo-headers", [](const httplib::Request& request, httplib::Response& response) {
-            response.set_content(request.get_header_value("X-Alpha") + "|" + request.get_header_value("X-Beta"), "text/plain");
+            response.set_content(request.get_header_value("X-Alpha") + "|" + request.get_header_value("X-Beta"),
+                                 "text/plain");
         });
         server.Get("/gone", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
@@ -81,7 +79,8 @@ protected:
             response.set_header("X-Hop", "first");
             response.set_redirect("/hello");
         });
-        server.Get("/loop", [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
+        server.Get("/loop",
+                   [](const httplib::Request&, httplib::Response& response) { response.set_redirect("/loop"); });
         server.Get("/to-file", [](const httplib::Request&, httplib::Response& response) {
             response.set_redirect("file:///etc/passwd");
         });
@@ -94,13 +93,13 @@ protected:
         server.Get("/short", [](const httplib::Request&, httplib::Response& response) {
             // Announces 1000 bytes, sends 10, then drops the connection.
             response.set_content_provider(1000, "application/octet-stream",
-                [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                    if (offset == 0) {
-                        sink.write("0123456789", 10);
-                        return true;
-                    }
-                    return false;
-                });
+                                          [](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                              if (offset == 0) {
+                                                  sink.write("0123456789", 10);
+                                                  return true;
+                                              }
+                                              return false;
+                                          });
         });
         server.Get("/big", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(100000, 'x'), "application/octet-stream");
@@ -116,8 +115,7 @@ protected:
         ASSERT_TRUE(server.is_running());
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         client.reset();
         {
             const std::lock_guard lock(gateMutex);
@@ -133,8 +131,7 @@ protected:
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
 
     // Drives the client the way the player loop would, bounded by a deadline.
-    static bool PollUntil(WebClient& client, const std::function<bool()>& done, std::chrono::milliseconds limit = 10s)
-    {
+    static bool PollUntil(WebClient& client, const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
             if (std::chrono::steady_clock::now() >= deadline) {
@@ -146,8 +143,7 @@ protected:
         return true;
     }
 
-    std::shared_ptr<WebOperation> Fetch(WebRequest request)
-    {
+    std::shared_ptr<WebOperation> Fetch(WebRequest request) {
         auto operation = client->Send(std::move(request));
         EXPECT_TRUE(PollUntil(*client, [&] { return operation->IsDone(); }));
         return operation;
@@ -165,8 +161,7 @@ protected:
     std::unique_ptr<WebClient> client = std::make_unique<WebClient>();
 };
 
-TEST_F(WebClientTest, GetDeliversStatusBodyAndHeadersOnlyFromPoll)
-{
+TEST_F(WebClientTest, GetDeliversStatusBodyAndHeadersOnlyFromPoll) {
     auto operation = client->Send(WebRequest::Get(Url("/hello")));
     int calls = 0;
     operation->OnCompleted([&](WebOperation& done) {
@@ -196,15 +191,13 @@ TEST_F(WebClientTest, GetDeliversStatusBodyAndHeadersOnlyFromPoll)
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(WebClientTest, UpperCaseSchemeIsAccepted)
-{
+TEST_F(WebClientTest, UpperCaseSchemeIsAccepted) {
     auto operation = Fetch(WebRequest::Get("HTTP://127.0.0.1:" + std::to_string(port) + "/hello"));
     EXPECT_EQ(operation->Result(), WebResult::Success);
     EXPECT_EQ(operation->Text(), "hello world");
 }
 
-TEST_F(WebClientTest, HeadReadsHeadersCaseInsensitivelyWithoutBody)
-{
+TEST_F(WebClientTest, HeadReadsHeadersCaseInsensitivelyWithoutBody) {
     auto operation = Fetch(WebRequest::Head(Url("/hello")));
     EXPECT_EQ(operation->Result(), WebResult::Success);
     EXPECT_EQ(operation->ResponseCode(), 200);
@@ -220,8 +213,7 @@ TEST_F(WebClientTest, HeadReadsHeadersCaseInsensitivelyWithoutBody)
     EXPECT_TRUE(sawDate);
 }
 
-TEST_F(WebClientTest, RequestHeadersReachTheServer)
-{
+TEST_F(WebClientTest, RequestHeadersReachTheServer) {
     WebRequest request = WebRequest::Get(Url("/echo-headers"));
     request.AddHeader("X-Alpha", "1").AddHeader("X-Beta", "two words");
     auto operation = Fetch(request);
@@ -229,8 +221,7 @@ TEST_F(WebClientTest, RequestHeadersReachTheServer)
     EXPECT_EQ(operation->Text(), "1|two words");
 }
 
-TEST_F(WebClientTest, ErrorStatusIsProtocolErrorAndKeepsTheBody)
-{
+TEST_F(WebClientTest, ErrorStatusIsProtocolErrorAndKeepsTheBody) {
     auto operation = Fetch(WebRequest::Get(Url("/gone")));
     EXPECT_EQ(operation->Result(), WebResult::ProtocolError);
     EXPECT_EQ(operation->ResponseCode(), 404);
@@ -238,8 +229,7 @@ TEST_F(WebClientTest, ErrorStatusIsProtocolErrorAndKeepsTheBody)
     EXPECT_EQ(operation->Text(), "no such thing");
 }
 
-TEST_F(WebClientTest, RedirectsAreFollowedWithinLimitsAndOnlyToWebSchemes)
-{
+TEST_F(WebClientTest, RedirectsAreFollowedWithinLimitsAndOnlyToWebSchemes) {
     struct Case {
         const char* path;
         int maxRedirects;
@@ -269,8 +259,7 @@ TEST_F(WebClientTest, RedirectsAreFollowedWithinLimitsAndOnlyToWebSchemes)
     }
 }
 
-TEST_F(WebClientTest, HeadersComeFromTheFinalResponseOnly)
-{
+TEST_F(WebClientTest, HeadersComeFromTheFinalResponseOnly) {
     auto followed = Fetch(WebRequest::Get(Url("/redirect")));
     ASSERT_EQ(followed->Result(), WebResult::Success);
     EXPECT_EQ(followed->GetResponseHeader("X-Hop"), std::nullopt);
@@ -284,8 +273,7 @@ TEST_F(WebClientTest, HeadersComeFromTheFinalResponseOnly)
     EXPECT_EQ(stopped->GetResponseHeader("location"), "/hello");
 }
 
-TEST_F(WebClientTest, TimeLimitEndsAsConnectionErrorSayingItTimedOut)
-{
+TEST_F(WebClientTest, TimeLimitEndsAsConnectionErrorSayingItTimedOut) {
     WebRequest request = WebRequest::Get(Url("/stall"));
     request.timeLimitSeconds = 1.0;
     auto operation = Fetch(request);
@@ -294,21 +282,19 @@ TEST_F(WebClientTest, TimeLimitEndsAsConnectionErrorSayingItTimedOut)
     EXPECT_EQ(client->PendingCount(), 0u);
 }
 
-TEST_F(WebClientTest, BodyCutShortIsDataProcessingError)
-{
+TEST_F(WebClientTest, BodyCutShortIsDataProcessingError) {
     auto operation = Fetch(WebRequest::Get(Url("/short")));
     EXPECT_EQ(operation->Result(), WebResult::DataProcessingError);
     EXPECT_NE(operation->Error().find("incomplete"), std::string::npos) << operation->Error();
 }
 
-TEST_F(WebClientTest, BodySizeLimit)
-{
+TEST_F(WebClientTest, BodySizeLimit) {
     struct Case {
         std::size_t limit;
         WebResult result;
     };
     for (const Case item : {Case{1000, WebResult::DataProcessingError}, Case{99999, WebResult::DataProcessingError},
-             Case{100000, WebResult::Success}}) {
+                            Case{100000, WebResult::Success}}) {
         SCOPED_TRACE(item.limit);
         WebRequest request = WebRequest::Get(Url("/big"));
         request.maxBodySize = item.limit;
@@ -322,8 +308,7 @@ TEST_F(WebClientTest, BodySizeLimit)
     }
 }
 
-TEST_F(WebClientTest, RefusedRequestsSendNothingAndCompleteAtTheNextPoll)
-{
+TEST_F(WebClientTest, RefusedRequestsSendNothingAndCompleteAtTheNextPoll) {
     const auto make = [&](std::string url, const std::function<void(WebRequest&)>& change = {}) {
         WebRequest request = WebRequest::Get(std::move(url));
         if (change) {
@@ -368,8 +353,7 @@ TEST_F(WebClientTest, RefusedRequestsSendNothingAndCompleteAtTheNextPoll)
     EXPECT_EQ(requestsSeen, 0);
 }
 
-TEST_F(WebClientTest, ConnectionRefusedOnAClosedPort)
-{
+TEST_F(WebClientTest, ConnectionRefusedOnAClosedPort) {
     const ClosedPort closed;
     auto operation = Fetch(WebRequest::Get("http://127.0.0.1:" + std::to_string(closed.Port()) + "/"));
     EXPECT_EQ(operation->Result(), WebResult::ConnectionError);
@@ -377,8 +361,7 @@ TEST_F(WebClientTest, ConnectionRefusedOnAClosedPort)
     EXPECT_EQ(operation->ResponseCode(), 0);
 }
 
-TEST_F(WebClientTest, AbortCancelsTheTransferAndDropsTheCallback)
-{
+TEST_F(WebClientTest, AbortCancelsTheTransferAndDropsTheCallback) {
     auto operation = client->Send(WebRequest::Get(Url("/stall")));
     bool called = false;
     operation->OnCompleted([&](WebOperation&) { called = true; });
@@ -407,8 +390,7 @@ TEST_F(WebClientTest, AbortCancelsTheTransferAndDropsTheCallback)
     EXPECT_EQ(Fetch(WebRequest::Get(Url("/hello")))->Result(), WebResult::Success);
 }
 
-TEST_F(WebClientTest, CallbackSetAfterCompletionRunsAtTheNextPollUnlessAborted)
-{
+TEST_F(WebClientTest, CallbackSetAfterCompletionRunsAtTheNextPollUnlessAborted) {
     auto operation = Fetch(WebRequest::Get(Url("/hello")));
     int calls = 0;
     operation->OnCompleted([&](WebOperation&) { ++calls; });
@@ -426,8 +408,7 @@ TEST_F(WebClientTest, CallbackSetAfterCompletionRunsAtTheNextPollUnlessAborted)
     EXPECT_EQ(operation->Text(), "hello world");
 }
 
-TEST_F(WebClientTest, ThrowingCallbackLeavesTheOthersForTheNextPoll)
-{
+TEST_F(WebClientTest, ThrowingCallbackLeavesTheOthersForTheNextPoll) {
     auto first = client->Send(WebRequest::Get("file:///etc/passwd"));
     auto second = client->Send(WebRequest::Get("file:///etc/passwd"));
     bool secondCalled = false;
@@ -441,8 +422,7 @@ TEST_F(WebClientTest, ThrowingCallbackLeavesTheOthersForTheNextPoll)
     EXPECT_TRUE(secondCalled);
 }
 
-TEST_F(WebClientTest, DestroyingTheClientAbortsEverything)
-{
+TEST_F(WebClientTest, DestroyingTheClientAbortsEverything) {
     auto owned = std::make_unique<WebClient>();
     auto stalled = owned->Send(WebRequest::Get(Url("/stall")));
     bool called = false;
@@ -462,8 +442,7 @@ TEST_F(WebClientTest, DestroyingTheClientAbortsEverything)
     EXPECT_FALSE(called);
 }
 
-TEST_F(WebClientTest, ClientDestroyedFromInsideACallback)
-{
+TEST_F(WebClientTest, ClientDestroyedFromInsideACallback) {
     auto owned = std::make_unique<WebClient>();
     int calls = 0;
     std::vector<std::shared_ptr<WebOperation>> operations;
@@ -486,5 +465,5 @@ TEST_F(WebClientTest, ClientDestroyedFromInsideACallback)
     }
 }
 
-} // namespace
-} // namespace Ostrel
+}  // namespace
+}  // namespace Ostrel
