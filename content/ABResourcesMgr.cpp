@@ -1,6 +1,6 @@
 #include "content/ABResourcesMgr.h"
 
-#include <cstdio>
+#include <cmath>
 
 #include "foundation/Debugger.h"
 #include "platform/async/Async.h"
@@ -190,13 +190,14 @@ Task<> ABResourcesMgr::UpdateContent() {
 }
 
 std::string ABResourcesMgr::BytesToSizeStr(std::int64_t bSize) {
-    char text[64];
     if (bSize < 1024) return std::to_string(bSize) + "B";
-    if (bSize < 1024 * 1024) {
-        std::snprintf(text, sizeof text, "%.2fKB", static_cast<double>(static_cast<float>(bSize) * (1.0f / 1024.0f)));
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%.2fMB",
-                  static_cast<double>(static_cast<float>(bSize) * (1.0f / 1024.0f) * (1.0f / 1024.0f)));
-    return text;
+    // The "0.00" form: halves away from zero, and a full stop whatever the process locale.
+    // A float's value times 100 is exact in double, so the rounding sees the true half.
+    const auto twoDecimals = [](float value) {
+        const auto hundredths = static_cast<std::int64_t>(std::round(static_cast<double>(value) * 100.0));
+        const std::string fraction = std::to_string(hundredths % 100);
+        return std::to_string(hundredths / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+    };
+    if (bSize < 1024 * 1024) return twoDecimals(static_cast<float>(bSize) * (1.0f / 1024.0f)) + "KB";
+    return twoDecimals(static_cast<float>(bSize) * (1.0f / 1024.0f) * (1.0f / 1024.0f)) + "MB";
 }

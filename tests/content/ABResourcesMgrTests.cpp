@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <clocale>
 #include <thread>
 
 #include "content/ABResourcesMgr.h"
@@ -69,6 +70,17 @@ TEST(ContentManagerStatics, BytesToSizeStrBoundaries) {
     EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1536), "1.50KB");
     EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1048575), "1024.00KB");
     EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1048576), "1.00MB");
+    // Exact halves go away from zero, as the "0.00" form rounds.
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1152), "1.13KB");         // 1.125
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1034), "1.01KB");         // 1.009765625
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1179648), "1.13MB");  // 1.125
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(9 * 1048576 + 131072 * 3 / 4), "9.09MB");
+    // A locale with a decimal comma changes nothing.
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+        EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1536), "1.50KB") << name;
+        std::setlocale(LC_NUMERIC, "C");
+    }
 }
 
 TEST_F(ContentManagerTest, CheckWithoutUpdates) {

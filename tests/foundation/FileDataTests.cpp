@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,6 +218,30 @@ TEST_F(GZipTest, NonGzipDamagedOrCutStreamsFailWithGZipError) {
     auto trailing = packed;
     trailing.push_back(0);
     EXPECT_THROW(FileData::DecompressGZipToString(trailing), GZipError);
+}
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The trailer's size field is the stream's own claim: it never sizes the buffer beyond
+// what the input can expand to, and the output still grows to whatever the data holds.
+TEST_F(GZipTest, BufferFollowsTheDataNotTheClaimedSize) {
+    auto lying = FileData::CompressStringToGZip("hello");
+    ASSERT_EQ(lying.size(), 25u);
+    for (std::size_t i = lying.size() - 4; i < lying.size(); ++i) lying[i] = 0xFF;  // "4 GiB"
+    const long before = PeakResidentKilobytes();
+    EXPECT_THROW(FileData::DecompressGZipToString(lying), GZipError);
+    EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024) << "kilobytes taken for a 25-byte input";
+
+    // Two members: the trailer names only the last one's size.
+    const std::string big(5 << 20, 'z');
+    auto joined = FileData::CompressStringToGZip(big);
+    const auto tail = FileData::CompressStringToGZip("!");
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    EXPECT_EQ(FileData::DecompressGZipToString(joined), big + "!");
 }
 
 TEST_F(GZipTest, IllFormedTextInsideReadsAsReplacement) {
