@@ -124,6 +124,22 @@ TEST_F(ContentManagerTest, TwoCatalogUpdatesAreLoggedInOrderAndApplied) {
     EXPECT_EQ(catalog().Keys(), (std::vector<std::string>{"alphaKey", "betaKey"}));
 }
 
+TEST_F(ContentManagerTest, FailedCatalogUpdateLogsItsStatus) {
+    ContentServer server;
+    ContentPackBuilder old("alpha");
+    old.SetUpdateAddresses(server.Base() + "/alpha.json", server.Base() + "/alpha.hash");
+    AddPack(old);
+    ContentPackBuilder fresh = old;
+    fresh.Add(Entry{"alphaKey", "text", "alpha.txt"}, "x");
+    server.Put("alpha.json", fresh.CatalogJson() + " ");  // not the catalog the hash names
+    server.Put("alpha.hash", Sha256Hex(fresh.CatalogJson()));
+    Task<bool> t = mgr().CheckCatalogToGetUpdateContent();
+    EXPECT_TRUE(Run(t));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"init success", "catalog downlaodSucceeded", "catalog  alpha",
+                                                 "catalog  Failed"}));
+    EXPECT_TRUE(catalog().Keys().empty());
+}
+
 TEST_F(ContentManagerTest, CachedKeyIsAnsweredAtOnceWithTheSameObject) {
     AddPack(Pack());
     Task<Ref<TextAsset>> first = mgr().LoadResource<TextAsset>("Note");
@@ -214,6 +230,22 @@ TEST_F(ContentManagerTest, LabelPreloadAndInstantiationByName) {
     EXPECT_TRUE(window);  // instances outlive their template
 }
 
+TEST_F(ContentManagerTest, OverlappingPreloadOfALabelJoinsTheOneInFlight) {
+    AddPack(Pack());
+    Task<> one = mgr().LoadSceneObjectsByLabel("windows");
+    // A template that only a second, separate load of the label would build.
+    ContentPackBuilder more("more");
+    more.Add(Entry{"Extra", "template", "extra.json", {"windows"}}, R"({"name": "Extra"})");
+    catalog().AddCatalog(more.ToMemorySource());
+    Task<> two = mgr().LoadSceneObjectsByLabel("windows");
+    Run(one);
+    Run(two);
+    EXPECT_EQ(catalog().AssetBuilds(), 3u);
+    EXPECT_FALSE(mgr().CreateSceneObjectByLabelImmediatly("windows", "Extra"));
+    mgr().UnloadResource("windows");
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+}
+
 TEST_F(ContentManagerTest, FailedPreloadIsCachedAndAnswersTemplatesNullError) {
     AddPack(Pack());
     Task<> t = mgr().LoadSceneObjectsByLabel("nothing");
@@ -265,4 +297,32 @@ TEST_F(ContentManagerTest, UpdateContentLogsTotalAndDownloads) {
     EXPECT_EQ(mgr().NeedToDownloadKeys(), std::vector<std::string>{"Big"});
     EXPECT_EQ(mgr().DownloadSizes().at("Big"), 1536);
     EXPECT_TRUE(std::filesystem::exists(catalog().CachePath() / "net" / "big.txt"));
+}
+
+// A failed download ends the run quietly; a later run records the key's new size in place of
+// the old one and lists the key once.
+TEST_F(ContentManagerTest, UpdateContentAgainReplacesSizesAndFailedDownloadsLogNothing) {
+    ContentServer server;
+    const auto pack = [&](std::size_t size) {
+        ContentPackBuilder remote("net");
+        remote.SetRemoteBase(server.Base());
+        remote.Add(Entry{"Big", "text", "big.txt", {}, {}, true}, std::string(size, 'x'));
+        return remote;
+    };
+    AddPack(pack(1536));  // the server has no such file yet
+    mgr().SetAllContentKeys({"Big"});
+    Task<> first = mgr().UpdateContent();
+    Run(first);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"所有:1.50KB"});
+    EXPECT_FALSE(std::filesystem::exists(catalog().CachePath() / "net" / "big.txt"));
+
+    log->Clear();
+    AddPack(pack(2048));
+    server.Put("big.txt", std::string(2048, 'x'));
+    Task<> second = mgr().UpdateContent();
+    Run(second);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"所有:2.00KB"});
+    EXPECT_EQ(mgr().NeedToDownloadKeys(), std::vector<std::string>{"Big"});
+    EXPECT_EQ(mgr().DownloadSizes().at("Big"), 2048);
+    EXPECT_EQ(Files::ReadAllText(catalog().CachePath() / "net" / "big.txt"), std::string(2048, 'x'));
 }
