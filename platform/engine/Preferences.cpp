@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
