@@ -87,6 +87,18 @@ TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"testDeviceId": "0123"})", "testDeviceId"},
         {R"({"localContentServer": "8.8.8.8"})", "localContentServer"},
         {R"({"localContentServer": "192.168.1"})", "localContentServer"},
+        {R"({"localContentServer": "10.-1.-0.-9"})", "localContentServer"},
+        {R"({"localContentServer": "10.+1.0.9"})", "localContentServer"},
+        {R"({"localContentServer": "10.01.0.9"})", "localContentServer"},
+        {R"({"localContentServer": " 10.1.0.9"})", "localContentServer"},
+        {R"({"backendServer": "http://127.-1.0.1/"})", "backendServer"},
+        {R"({"backendServer": "https://127.-1.0.1/"})", "backendServer"},
+        {R"({"backendServer": "http://127.0.0.256/"})", "backendServer"},
+        {R"({"backendServer": "http://10.0.0.1:-80/"})", "backendServer"},
+        {R"({"backendServer": "http://[::2]:8080/"})", "backendServer"},
+        {R"({"backendServer": "http://[::1/"})", "backendServer"},
+        {R"({"backendServer": "http://[::1]x/"})", "backendServer"},
+        {R"({"backendServer": "https://-a.example.org/"})", "backendServer"},
         {R"({"contentDeliveryHost": "https://cdn.example.org/x"})", "contentDeliveryHost"},
         {R"({"contentBucketId": "a/b"})", "contentBucketId"},
         {R"({"gamePlatformClientId": ""})", "gamePlatformClientId"},
@@ -101,6 +113,14 @@ TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
         const std::string message = LoadError(c.text);
         EXPECT_NE(message.find("settings.json"), std::string::npos) << message;
         EXPECT_NE(message.find(c.named), std::string::npos) << c.text << " -> " << message;
+    }
+}
+
+TEST_F(DeploymentSettingsTest, PlainHttpOnlyToPrivateOrLoopbackAddresses) {
+    for (const char* url : {"http://127.0.0.1:8080/", "http://10.2.3.4", "http://[::1]:8080/api", "http://[fd00::5]/",
+                            "http://localhost:9000", "https://[2001:db8::1]:443/", "https://backend.example.org/x"}) {
+        const auto path = Write(std::string(R"({"backendServer": ")") + url + "\"}");
+        EXPECT_EQ(DeploymentSettings::Load(path).backendServer, url);
     }
 }
 
