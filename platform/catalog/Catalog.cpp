@@ -1,6 +1,6 @@
 #include "platform/catalog/Catalog.h"
 
-#include "platform/catalog/CatalogCore.h"
+#include "platform/catalog/detail/CatalogCore.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Player.h"
 #include "platform/web/WebService.h"

@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/EngineInternals.h"
+#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
