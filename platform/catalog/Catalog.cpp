@@ -10,10 +10,8 @@ namespace Ostrel {
 namespace fs = std::filesystem;
 
 Catalog::Catalog(Player& player) : core(std::make_shared<CatalogCore>(player)) {
-    // Registered first, so downloads finished in a frame complete their handles in the same frame.
-    player.Service<WebService>();
     std::weak_ptr<CatalogCore> weak = core;
-    player.AddPhaseHook(FramePhase::Async, [weak] {
+    player.AddPhaseHook(FramePhase::ContentOperations, [weak] {
         if (auto c = weak.lock()) c->RunReady();
     });
 }
