@@ -10,11 +10,14 @@
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <ostream>
 #include <sstream>
 #include <utility>
+
+#include "platform/engine/JsonNesting.h"
 
 namespace Ostrel {
 namespace {
@@ -174,12 +177,18 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
     const Reader reader(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) reader.Fail("cannot be opened");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) reader.Fail("cannot be read");
+    if (NestsDeeperThan(text))
+        reader.Fail("nests lists and objects deeper than " + std::to_string(MaxJsonNesting) + " levels");
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(in);
+        root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own message quotes the text it read, which may be the secret.
         reader.Fail("is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        reader.Fail("is not valid JSON (a number beyond the range of a double)");
     }
     if (!root.is_object()) reader.Fail("must hold one JSON object of settings");
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonNesting.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
 
@@ -39,12 +40,20 @@ std::optional<int> IntegerOf(const nlohmann::json& value) {
 }
 
 void Read(const std::filesystem::path& path, std::map<std::string, int>& prefs) {
+    const std::string text = Files::ReadAllText(path);
+    if (NestsDeeperThan(text)) {
+        Log::Warning("preferences file unreadable, starting empty: nested too deep");
+        return;
+    }
     nlohmann::json json;
     try {
-        json = nlohmann::json::parse(Files::ReadAllText(path));
+        json = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The library's own text quotes the bytes it stopped at; the position is enough.
         Log::Warning("preferences file unreadable, starting empty: not JSON (byte " + std::to_string(e.byte) + ")");
+        return;
+    } catch (const nlohmann::json::exception&) {
+        Log::Warning("preferences file unreadable, starting empty: a number beyond the range of a double");
         return;
     }
     const auto ints = json.is_object() ? json.find("ints") : json.end();

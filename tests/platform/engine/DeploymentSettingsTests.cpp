@@ -72,12 +72,14 @@ TEST_F(DeploymentSettingsTest, FileOverridesOnlyWhatItNames) {
 
 TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* named;  // what the message must name besides the file
     };
     const Case cases[] = {
         {"{\"saveFileKey\": 1", "not valid JSON"},
         {"[1, 2]", "one JSON object"},
+        {R"({"saveFileKey": 1e400})", "not valid JSON"},
+        {std::string(1000, '['), "deeper than 512 levels"},
         {R"({"saveFileKee": 1})", "saveFileKee"},
         {R"({"saveFileKey": 256})", "saveFileKey"},
         {R"({"saveFileKey": -1})", "saveFileKey"},
