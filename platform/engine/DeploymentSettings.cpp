@@ -170,6 +170,7 @@ DeploymentSettings DeploymentSettings::Defaults() {
                             "https://www.google.com", "https://www.cloudflare.com", "https://www.wikipedia.org"};
     s.saveFileKey = 0xA7;
     s.moduleSigningPublicKey = "";
+    s.contentRequestSilenceSeconds = 5.0;
     return s;
 }
 
@@ -261,6 +262,12 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
                  k, v, [](const std::string& t) { return t.empty() || IsHex(t, 64, false); },
                  "64 hexadecimal digits, or empty for none");
          }},
+        {"contentRequestSilenceSeconds",
+         [&](const std::string& k, const nlohmann::json& v) {
+             if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 600)
+                 reader.Bad(k, v, "a number of seconds above 0 and at most 600");
+             s.contentRequestSilenceSeconds = v.get<double>();
+         }},
     };
 
     for (const auto& [key, value] : root.items()) {
@@ -295,6 +302,7 @@ std::string DeploymentSettings::RedactedText() const {
         {"networkTimeSources", networkTimeSources},
         {"saveFileKey", saveFileKey},
         {"moduleSigningPublicKey", moduleSigningPublicKey},
+        {"contentRequestSilenceSeconds", contentRequestSilenceSeconds},
     };
     return text.dump(2);
 }

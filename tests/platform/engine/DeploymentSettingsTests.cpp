@@ -110,6 +110,9 @@ TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"networkTimeSources": "https://a.example.org"})", "networkTimeSources"},
         {R"({"networkTimeSources": ["https://a.example.org", 5]})", "networkTimeSources[1]"},
         {R"({"moduleSigningPublicKey": "abc"})", "moduleSigningPublicKey"},
+        {R"({"contentRequestSilenceSeconds": 0})", "contentRequestSilenceSeconds"},
+        {R"({"contentRequestSilenceSeconds": 601})", "contentRequestSilenceSeconds"},
+        {R"({"contentRequestSilenceSeconds": "5"})", "contentRequestSilenceSeconds"},
     };
     for (const Case& c : cases) {
         const std::string message = LoadError(c.text);
