@@ -67,6 +67,9 @@ Task<Ref<Object>> ABResourcesMgr::LoadUncached(std::string abkey, const Ostrel::
         handle.Release();
     } else if (!loadedHandles.contains(abkey)) {
         loadedHandles.emplace(abkey, handle);
+    } else {
+        // Released now, a template just handed out would be destroyed; it goes with the key.
+        surplusHandles[abkey].push_back(handle);
     }
     if (owner) {
         auto waiters = std::move(pendingLoads[abkey].waiters);
@@ -82,6 +85,11 @@ void ABResourcesMgr::UnloadResource(const std::string& abKey) {
     ContentHandle handle = std::move(it->second);
     loadedHandles.erase(it);
     handle.Release();
+    if (const auto surplus = surplusHandles.find(abKey); surplus != surplusHandles.end()) {
+        std::vector<ContentHandle> extra = std::move(surplus->second);
+        surplusHandles.erase(surplus);
+        for (ContentHandle& h : extra) h.Release();
+    }
 }
 
 Task<> ABResourcesMgr::LoadSceneObjectsByLabel(std::string label) {

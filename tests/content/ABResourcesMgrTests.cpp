@@ -181,6 +181,25 @@ TEST_F(ContentManagerTest, OverlappingRequestsShareOneLoad) {
     EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
 }
 
+// Loads of one key as two types at once: the second to finish keeps its asset alive for its
+// caller, and the key's one UnloadResource lets both go.
+TEST_F(ContentManagerTest, OverlappingLoadsOfAKeyAsTwoTypesLeakNoHolder) {
+    ContentPackBuilder pack("dual");
+    pack.Add(Entry{"Dual", "text", "dual.txt"}, "words");
+    pack.Add(Entry{"Dual", "template", "dual.json"}, R"({"name": "Dual"})");
+    AddPack(pack);
+    Task<Ref<TextAsset>> text = mgr().LoadResource<TextAsset>("Dual");
+    Task<Ref<SceneObject>> prefab = mgr().LoadResource<SceneObject>("Dual");
+    const Ref<TextAsset> a = Run(text);
+    const Ref<SceneObject> b = Run(prefab);
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(catalog().LoadedAssetCount(), 2u);
+    mgr().UnloadResource("Dual");
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+    EXPECT_FALSE(mgr().IsCached("Dual"));
+}
+
 TEST_F(ContentManagerTest, MissingKeyLogsAndCachesNothing) {
     AddPack(Pack());
     for (int i = 0; i < 2; ++i) {
