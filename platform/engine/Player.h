@@ -29,9 +29,19 @@ struct PlayerOptions {
     std::string applicationVersion = "1.0.0";
     bool isEditor = false;
     bool realTime = false;  // real frame times instead of the fixed step
+    // A frame with transfers in flight waits for them, up to the frame's time, instead of
+    // running on at once: fixed-step frames then keep pace with the network.
+    bool waitForTransfers = false;
     double fixedDeltaTime = 1.0 / 60.0;
     int screenWidth = 1080;
     int screenHeight = 1920;
+};
+
+// Work that proceeds outside the frame loop (network transfers), watched for the frame wait.
+struct TransferWatch {
+    std::function<bool()> inFlight;
+    // Returns once some of the work made progress, or at the deadline.
+    std::function<void(std::chrono::steady_clock::time_point deadline)> waitUntil;
 };
 
 // The engine's player: owns the scenes, their objects and the per-player services, and
@@ -70,6 +80,10 @@ public:
     // Phases run by layers above the engine (tasks, tweens).
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
+    // Layers whose work proceeds outside the frame loop (web requests) register it here.
+    void AddTransferWatch(TransferWatch watch);
+    bool TransfersInFlight() const;
+
     // Reports an exception that escaped an engine callback as an error line.
     static void ReportException(std::exception_ptr error);
 
@@ -100,6 +114,7 @@ private:
     static void CloseHoles(CallbackList& list, int phase);
     void RunDestroyQueue();
     void RunHooks(const std::vector<std::function<void()>>& hooks);
+    void WaitForTransfers(std::chrono::steady_clock::time_point deadline) const;
 
     PlayerOptions options_;
     Player* previous_ = nullptr;
@@ -148,6 +163,7 @@ private:
     std::vector<std::shared_ptr<RoutineState>> routineScratch_;
 
     std::vector<std::function<void()>> asyncHooks_, tweenHooks_;
+    std::vector<TransferWatch> transferWatches_;
     std::vector<std::shared_ptr<void>> services_;
     std::vector<void*> serviceSlots_;
 };
