@@ -114,8 +114,8 @@ std::string UsageText() {
         "Boots the content folder's start-up scene and runs frames until the boot has handed over to\n"
         "the play logic's entry object. Frames have a fixed step of 1/60 s; a frame with transfers in\n"
         "flight waits for them, up to its own time. Without --frames or --seconds the run ends a few\n"
-        "frames after the entry took over, or after 600 frames (going on while transfers are in\n"
-        "flight, up to 10 s of wall-clock time).\n"
+        "frames after the entry took over, or after 600 frames; frames with transfers in flight do not\n"
+        "count within the first 10 s of wall-clock time.\n"
         "\n"
         "options:\n";
     for (const Option& option : Options) {

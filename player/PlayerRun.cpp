@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* StartupCatalog = "startup/catalog.json";
 constexpr const char* StartupSceneKey = "StartupScene";
 constexpr int DefaultFrames = 600;
-constexpr double DefaultTransferSeconds = 10;
+constexpr double DefaultSeconds = 10;
 constexpr int LoadFrameLimit = 600;
 constexpr int FramesAfterEntry = 2;
 constexpr std::size_t MaximumCausesShown = 10;
@@ -49,25 +49,29 @@ public:
     // A run without --frames or --seconds ends once the entry has taken over.
     bool EndsAtTheEntry() const { return !args.frames && !args.seconds; }
 
-    bool Spent(int frames, const Ostrel::Player& player) const {
+    void FrameDone(const Ostrel::Player& player) {
+        ++frames;
+        if (!player.TransfersInFlight()) ++framesWithoutTransfers;
+    }
+
+    bool Spent() const {
         if (args.frames) return frames >= *args.frames;
         if (args.seconds)
             return (args.realTime ? WallSeconds() : Ostrel::Time::UnscaledTimeSinceStart()) >= *args.seconds;
-        // Frames alone would end a boot that waits on a slow server: transfers still in flight
-        // get wall-clock time as well.
-        return frames >= DefaultFrames && (!player.TransfersInFlight() || WallSeconds() >= DefaultTransferSeconds);
+        // Frames alone would end a boot that waits on a slow server: frames with transfers in
+        // flight do not count, as long as the run is within its wall-clock time.
+        return framesWithoutTransfers >= DefaultFrames || (frames >= DefaultFrames && WallSeconds() >= DefaultSeconds);
     }
 
-    std::string Describe(int framesRun) const {
+    std::string Describe() const {
         std::ostringstream text;
         if (args.frames) {
             text << *args.frames << (*args.frames == 1 ? " frame" : " frames");
         } else if (args.seconds) {
             text << *args.seconds << " s of " << (args.realTime ? "wall-clock" : "game") << " time";
         } else {
-            text << DefaultFrames << " frames, then up to " << DefaultTransferSeconds
-                 << " s of wall-clock time for transfers in flight; " << framesRun << " frames in "
-                 << static_cast<int>(WallSeconds() * 1000) << " ms";
+            text << DefaultFrames << " frames, those with transfers in flight not counted within " << DefaultSeconds
+                 << " s; " << frames << " frames in " << static_cast<int>(WallSeconds() * 1000) << " ms";
         }
         return text.str();
     }
@@ -77,6 +81,8 @@ private:
 
     const Arguments& args;
     Clock::time_point started;
+    int frames = 0;
+    int framesWithoutTransfers = 0;
 };
 
 // Causes of failures as the player saw them: content operations that failed and the last
@@ -134,15 +140,15 @@ std::unique_ptr<Ostrel::Player> StartPlayer(const Arguments& args) {
     }
 }
 
-void ReportNotReached(const Budget& budget, int framesRun, const FailureRecord& failures) {
+void ReportNotReached(const Budget& budget, const FailureRecord& failures) {
     if (failures.causes.empty() && failures.lastErrorLine.empty()) {
-        std::cerr << "player: the run's budget (" << budget.Describe(framesRun)
+        std::cerr << "player: the run's budget (" << budget.Describe()
                   << ") ended before the boot reached the play logic's entry object; a longer run (--frames, "
                      "--seconds) may get there\n";
         return;
     }
     std::cerr << "player: the boot did not reach the play logic's entry object within the run's budget ("
-              << budget.Describe(framesRun) << ")\n";
+              << budget.Describe() << ")\n";
     for (std::size_t i = 0; i < failures.causes.size() && i < MaximumCausesShown; ++i) {
         std::cerr << "player: cause: " << failures.causes[i] << "\n";
     }
@@ -181,13 +187,12 @@ int Run(const Arguments& args) {
     // Asked of the boot itself: the entry object it instantiated.
     const auto entryReached = [&] { return static_cast<bool>(boot.Raw()->EntryObject()); };
 
-    const Budget budget(args);
-    int frames = 0;
+    Budget budget(args);
     int framesAfterEntry = 0;
-    while (!budget.Spent(frames, *player)) {
+    while (!budget.Spent()) {
         const auto frameStart = Clock::now();
         player->Tick();
-        ++frames;
+        budget.FrameDone(*player);
         if (budget.EndsAtTheEntry() && entryReached() && ++framesAfterEntry > FramesAfterEntry) break;
         if (args.realTime) {
             const int rate = Ostrel::Application::TargetFrameRate() > 0 ? Ostrel::Application::TargetFrameRate() : 60;
@@ -200,7 +205,7 @@ int Run(const Arguments& args) {
         return ExitCode::Reached;
     }
     std::cout.flush();
-    ReportNotReached(budget, frames, failures);
+    ReportNotReached(budget, failures);
     return ExitCode::NotReached;
 }
 
