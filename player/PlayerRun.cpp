@@ -113,9 +113,11 @@ Ostrel::Ref<MainEntry> LoadStartupScene(Ostrel::Player& player, const std::files
         throw StartupError("cannot load the start-up scene: " + scene.Error());
     }
     const auto boot = Ostrel::Instantiate(scene.Result());
-    const auto entry = boot->GetComponent<MainEntry>();
-    if (!entry) throw StartupError("the start-up scene '" + boot->Name() + "' has no boot component (MainEntry)");
-    return entry;
+    const auto component = boot->GetComponent<MainEntry>();
+    if (!component) {
+        throw StartupError("the start-up scene '" + boot->Name() + "' has no boot component (MainEntry)");
+    }
+    return component;
 }
 
 Ostrel::DeploymentSettings LoadSettings(const Arguments& args) {
@@ -184,8 +186,9 @@ int Run(const Arguments& args) {
     const Ostrel::Ref<MainEntry> boot = LoadStartupScene(*player, content);
     failures = {};  // the start-up scene loaded: what failed on the way to it no longer matters
 
-    // Asked of the boot itself: the entry object it instantiated.
-    const auto entryReached = [&] { return static_cast<bool>(boot.Raw()->EntryObject()); };
+    // Asked of the boot itself: it has instantiated the entry object (which the play logic may
+    // destroy later on).
+    const auto entryReached = [&] { return boot.Raw()->EntryObject().Raw() != nullptr; };
 
     Budget budget(args);
     int framesAfterEntry = 0;
