@@ -68,6 +68,9 @@ const char* EntryTemplate = R"({
   "components": [ { "type": "HotUpdate.GameEntry" } ]
 })";
 
+// The gray-out shader: "_UIGray" 1 draws gray, -1 normally.
+const char* GrayShader = R"({ "name": "UI/Gray", "properties": ["_UIGray"] })";
+
 std::string Trim(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     return s;
@@ -96,6 +99,7 @@ int main(int argc, char** argv) {
         content.Add({"UI_Click", "audio", "UI_Click.wav"}, ToneWav(880, 0.08, 0.5));
         content.Add({"UI_Close", "audio", "UI_Close.wav"}, ToneWav(440, 0.12, 0.5));
         content.Add({"HomeBGM", "audio", "HomeBGM.wav"}, ToneWav(220, 2.0, 0.3));
+        content.Add({"UIGrayShader", "shader", "UIGrayShader.json"}, std::string_view(GrayShader));
         content.WriteToFolder(out);
 
         Ostrel::ContentPackBuilder startup("startup");
