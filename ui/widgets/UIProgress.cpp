@@ -83,7 +83,6 @@ void UIProgress::PlayFlowLight() {
         const auto image = progress->GetComponent<Ostrel::Image>();
         if (!image) throw Ostrel::NullReferenceError("UIProgress.progress has no image");
         progressMat = image->Material();
-        if (!progressMat) throw Ostrel::NullReferenceError("UIProgress.progress's image has no material");
     }
     if (flowLightID == -1) flowLightID = Ostrel::Shader::PropertyToID("_FlowLightTweenFactor");
     progressMat->SetFloat(flowLightID, -1);
