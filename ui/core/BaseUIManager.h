@@ -77,7 +77,8 @@ protected:
         } mark{isShowingWindow};
 
         const bool isWindowValidAndNotShowing = !_IsWindowShowing(type);
-        record->window = co_await PrepareToShowWindow(type);
+        auto prepare = PrepareToShowWindow(type);
+        record->window = co_await prepare;
         if (!record->window || !isWindowValidAndNotShowing) co_return record->window;
 
         const WindowRef window = record->window;
@@ -86,10 +87,13 @@ protected:
         window->_Internal_OnShow(showData);
         auto* animation = animate ? dynamic_cast<IWindowAnimation*>(window.Get()) : nullptr;
         if (animation != nullptr) {
-            co_await animation->EnterAnimation(showData, [record] {
+            // Named, not temporaries of the co_await expression: the compiler mishandles those.
+            std::function<void()> completion = [record] {
                 if (record->window) record->window->AfterShow(record->showData);
                 if (record->onComplete) record->onComplete();
-            });
+            };
+            Ostrel::Task<> enter = animation->EnterAnimation(showData, std::move(completion));
+            co_await enter;
         } else {
             window->AfterShow(showData);
         }
@@ -280,7 +284,8 @@ private:
         WindowRef window = Base_GetWindow(type);
         if (_IsWindowShowing(type)) co_return window;
         if (!window) {
-            window = co_await CreateWindow(type);
+            auto create = CreateWindow(type);
+            window = co_await create;
             if (!window) {
                 Ostrel::Log::Error("CreateWindow() failed! windowPath = " + type->shortName);
                 co_return nullptr;
@@ -293,7 +298,8 @@ private:
     Ostrel::Task<WindowRef> CreateWindow(WindowClass type) {
         if (!CanCreateWindow(type)) co_return nullptr;
         const std::string key = GetTemplatePath(type);
-        const auto windowTemplate = co_await ABResourcesMgr::Instance().LoadResource<Ostrel::SceneObject>(key);
+        auto load = ABResourcesMgr::Instance().LoadResource<Ostrel::SceneObject>(key);
+        const auto windowTemplate = co_await load;
         if (!windowTemplate) {
             Ostrel::Log::Error("Loaded window template is null! window = " + type->shortName +
                                ", templatePath = " + key);
@@ -365,14 +371,16 @@ private:
                 std::function<void()> onComplete;
             };
             const auto record = std::make_shared<HideRecord>(HideRecord{window, hideData, onComplete});
-            co_await animation->ExitAnimation(hideData, [record] {
+            std::function<void()> completion = [record] {
                 if (const auto& w = record->window) {
                     w->_Internal_OnHide(record->hideData);
                     w->GetSceneObject()->SetActive(false);
                     w->AfterHide(record->hideData);
                 }
                 if (record->onComplete) record->onComplete();
-            });
+            };
+            Ostrel::Task<> exit = animation->ExitAnimation(hideData, std::move(completion));
+            co_await exit;
         } else {
             window->_Internal_OnHide(hideData);
             window->GetSceneObject()->SetActive(false);

@@ -156,8 +156,8 @@ private:
     template <class W>
     Ostrel::Task<Ostrel::Ref<W>> ShowTyped(bool animate, std::function<void()> onComplete,
                                            UIWindowContextData::Ptr showData) {
-        const auto window =
-            co_await Base_ShowWindow(&Ostrel::TypeOf<W>(), animate, std::move(onComplete), std::move(showData));
+        auto show = Base_ShowWindow(&Ostrel::TypeOf<W>(), animate, std::move(onComplete), std::move(showData));
+        const auto window = co_await show;
         co_return Ostrel::RefCast<W>(window);
     }
     template <class W>

@@ -123,11 +123,18 @@ void UiCoreFixture::MakeManager(bool withRootCanvas) {
 }
 
 void UiCoreFixture::AddTemplates(const std::map<std::string, std::string>& templates) {
-    Ostrel::ContentPackBuilder pack("windows");
+    static int packs = 0;
+    Ostrel::ContentPackBuilder pack("windows" + std::to_string(++packs));
     for (const auto& [key, text] : templates) pack.Add({key, "template", key + ".json"}, std::string_view(text));
     auto added = Ostrel::Catalog::Current().AddCatalog(pack.ToMemorySource());
     for (int i = 0; i < 20 && !added.IsDone(); ++i) Step();
     ASSERT_TRUE(added.IsDone());
+    // Loaded ahead, as a game preloads them: a show of a loaded template needs no wait.
+    for (const auto& [key, text] : templates) {
+        ABResourcesMgr::Instance().UnloadResource(key);
+        auto load = ABResourcesMgr::Instance().LoadResource<Ostrel::SceneObject>(key);
+        RunUntilDone(load, 20);
+    }
 }
 
 std::string UiCoreFixture::WindowTemplate(const std::string& type, const std::string& fields,
