@@ -90,7 +90,6 @@ int Run(const Player::Arguments& args) {
 
     const Ostrel::Ref<Ostrel::SceneObject> boot = LoadStartupScene(player, content);
 
-    const bool fixedFrames = args.frames.has_value() || args.seconds.has_value();
     const auto started = std::chrono::steady_clock::now();
     auto timeUp = [&](int frame) {
         if (args.frames) return frame >= *args.frames;
@@ -102,12 +101,10 @@ int Run(const Player::Arguments& args) {
         }
         return frame >= DefaultFrameLimit;
     };
-    int framesAfterEntry = 0;
+    // The play logic drives the run once the entry took over: it lasts the whole budget.
     for (int frame = 0; !timeUp(frame); ++frame) {
         const auto frameStart = std::chrono::steady_clock::now();
         player.Tick();
-        // Without a fixed run length, stop a few frames after the entry took over.
-        if (!fixedFrames && EntryReached(boot) && ++framesAfterEntry > 2) break;
         if (args.realTime) {
             const int rate = Ostrel::Application::TargetFrameRate() > 0 ? Ostrel::Application::TargetFrameRate() : 60;
             std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
