@@ -7,7 +7,9 @@
 
 OSTREL_REGISTER_TYPE(ButtonClickScale);
 
-void ButtonClickScale::OnFirstFrame() {
+void ButtonClickScale::OnFirstFrame() { FillUnsetTargets(); }
+
+void ButtonClickScale::FillUnsetTargets() {
     if (!scaleTar) scaleTar = GetTransform();
     if (!btn) btn = GetComponent<Ostrel::Button>();
 }
@@ -22,6 +24,7 @@ void ButtonClickScale::OnPointerDown(Ostrel::PointerEventData&) { Press(); }
 void ButtonClickScale::OnPointerUp(Ostrel::PointerEventData&) { Release(); }
 
 void ButtonClickScale::SimulateClick() {
+    FillUnsetTargets();
     if (!Gate()) return;
     scaleUpT.Kill();
     scaleUpT = {};
@@ -34,6 +37,7 @@ void ButtonClickScale::SimulateClick() {
 bool ButtonClickScale::Gate() const { return !btn || btn->interactable; }
 
 void ButtonClickScale::Press() {
+    FillUnsetTargets();
     if (!Gate()) return;
     scaleUpT.Kill();
     scaleUpT = {};
@@ -42,6 +46,7 @@ void ButtonClickScale::Press() {
 }
 
 void ButtonClickScale::Release() {
+    FillUnsetTargets();
     if (!Gate()) return;
     scaleDownT.Kill();
     scaleDownT = {};

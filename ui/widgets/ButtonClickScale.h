@@ -42,6 +42,9 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The start callback's defaults, also taken by a press that comes before it (a click
+    // simulated in the frame the button was made).
+    void FillUnsetTargets();
     bool Gate() const;
     void Press();
     void Release();

@@ -122,6 +122,21 @@ TEST_F(ButtonClickScaleTest, WithoutAButtonTheEffectAlwaysPlays) {
     EXPECT_FLOAT_EQ(plain->GetTransform()->LocalScale().x, 0.9f);
 }
 
+TEST_F(ButtonClickScaleTest, AClickSimulatedBeforeTheStartCallbackUsesTheSameDefaults) {
+    auto fresh = SceneObject::CreateUI("fresh");
+    auto freshButton = fresh->AddComponent<Button>();
+    freshButton->interactable = false;
+    auto early = fresh->AddComponent<ButtonClickScale>();
+    early->SimulateClick();
+    EXPECT_EQ(early->btn, freshButton);
+    freshButton->interactable = true;
+    early->SimulateClick();
+    EXPECT_EQ(early->scaleTar, fresh->GetTransform());
+    Step(Frames(0.2f));
+    EXPECT_FLOAT_EQ(fresh->GetTransform()->LocalScale().x, 0.9f);
+    EXPECT_TRUE(log->Errors().empty());
+}
+
 TEST_F(ButtonClickScaleTest, SimulateClickPressesThenReleasesWithoutAClick) {
     effect->SimulateClick();
     Step(Frames(0.2f));
