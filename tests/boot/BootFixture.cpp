@@ -4,6 +4,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
 #include "samples/tools/SampleTemplates.h"
+#include "samples/tools/WidgetTemplates.h"
 
 using namespace Ostrel;
 
@@ -67,10 +68,14 @@ Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
     add({"HomeBGM", "audio", "HomeBGM.wav"}, SilentWav());
     // The sample play logic brings up the UI root and shows its window.
     for (const auto& [key, text] :
-         {std::pair{"UIRoot", Samples::UiRootTemplate}, std::pair{"SampleWindow", Samples::SampleWindowTemplate}}) {
+         {std::pair{"UIRoot", Samples::UiRootTemplate}, std::pair{"SampleWindow", Samples::SampleWindowTemplate},
+          std::pair{"WidgetWindow", Samples::WidgetWindowTemplate}}) {
         const std::string_view view(text);
         add({key, "template", std::string(key) + ".json"}, std::vector<std::uint8_t>(view.begin(), view.end()));
     }
+    const std::string_view grayShader(Samples::UiGrayShader);
+    add({"UIGrayShader", "shader", "UIGrayShader.json"},
+        std::vector<std::uint8_t>(grayShader.begin(), grayShader.end()));
     pack.WriteToFolder(RuntimeFolder());
     Catalog::Current().SetRuntimePath(RuntimeFolder());
     if (!options.catalogAddable) {
