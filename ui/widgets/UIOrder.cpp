@@ -50,9 +50,16 @@ int UIOrder::sortingOrder() const {
     return SaturatingSum(canvasOrder, addSortingOrder, addByRaw ? rawOrderMax : 0);
 }
 
-int UIOrder::OrderFor(const Ostrel::Object& element, int currentOrder, int canvasOrder) {
-    const int raw = rawOrders.try_emplace(element.InstanceId(), currentOrder).first->second;
-    return SaturatingSum(canvasOrder, addSortingOrder, addByRaw ? raw : 0);
+int UIOrder::OrderFor(const Ostrel::Ref<Ostrel::Component>& element, int currentOrder, int canvasOrder) {
+    const auto known = std::find(orderedElements.begin(), orderedElements.end(), element);
+    int own = currentOrder;
+    if (known != orderedElements.end()) {
+        own = ownOrders[static_cast<std::size_t>(known - orderedElements.begin())];
+    } else {
+        orderedElements.push_back(element);
+        ownOrders.push_back(currentOrder);
+    }
+    return SaturatingSum(canvasOrder, addSortingOrder, addByRaw ? own : 0);
 }
 
 void UIOrder::SetOrder() {
@@ -62,18 +69,25 @@ void UIOrder::SetOrder() {
         return;
     }
     const int canvasOrder = canvas->sortingOrder;
+    // Keep the lists paired (a template may give them unequal lengths) and forget destroyed elements.
+    ownOrders.resize(orderedElements.size());
+    for (std::size_t i = orderedElements.size(); i-- > 0;) {
+        if (orderedElements[i]) continue;
+        orderedElements.erase(orderedElements.begin() + static_cast<std::ptrdiff_t>(i));
+        ownOrders.erase(ownOrders.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     auto orderRenderer = [&](const Ostrel::Ref<Ostrel::ParticleSystemRenderer>& renderer) {
-        renderer->sortingOrder = OrderFor(*renderer, renderer->sortingOrder, canvasOrder);
+        renderer->sortingOrder = OrderFor(renderer, renderer->sortingOrder, canvasOrder);
         renderer->sortingLayerName = uiSortingLayer;
     };
     auto orderCanvas = [&](const Ostrel::Ref<Ostrel::Canvas>& nested) {
         nested->overrideSorting = true;
         nested->sortingLayerName = uiSortingLayer;
-        nested->sortingOrder = OrderFor(*nested, nested->sortingOrder, canvasOrder);
+        nested->sortingOrder = OrderFor(nested, nested->sortingOrder, canvasOrder);
     };
     auto orderGroup = [&](const Ostrel::Ref<Ostrel::SortingGroup>& group) {
         group->sortingLayerName = uiSortingLayer;
-        group->sortingOrder = OrderFor(*group, group->sortingOrder, canvasOrder);
+        group->sortingOrder = OrderFor(group, group->sortingOrder, canvasOrder);
     };
 
     const auto object = GetSceneObject();
@@ -97,4 +111,6 @@ void UIOrder::Reflect(Ostrel::FieldVisitor& visitor) {
     visitor.Field("rawOrderMax", rawOrderMax);
     visitor.Field("containChildren", containChildren);
     visitor.Field("addByRaw", addByRaw);
+    visitor.Field("orderedElements", orderedElements);
+    visitor.Field("ownOrders", ownOrders);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/engine/Canvas.h"
 #include "platform/engine/Component.h"
@@ -43,8 +42,10 @@ private:
     // The nearest ancestor of tar that is a window decides: its canvas, or none.
     void FindCanvas(const Ostrel::Ref<Ostrel::Transform>& tar) const;
     // The order for an element whose order is currentOrder now.
-    int OrderFor(const Ostrel::Object& element, int currentOrder, int canvasOrder);
+    int OrderFor(const Ostrel::Ref<Ostrel::Component>& element, int currentOrder, int canvasOrder);
 
-    // Each element's own order by instance id, taken the first time it is ordered.
-    std::unordered_map<std::uint64_t, int> rawOrders;
+    // Each element's own order, taken the first time it is ordered. Reflected, so that a copy of
+    // an ordered hierarchy keeps its elements' own orders instead of taking the derived ones.
+    std::vector<Ostrel::Ref<Ostrel::Component>> orderedElements;
+    std::vector<int> ownOrders;
 };

@@ -9,6 +9,7 @@
 #include "platform/engine/GraphicRaycaster.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Lifetime.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
@@ -168,6 +169,14 @@ TEST_F(ButtonClickScaleTest, APressDuringTheReleaseStopsIt) {
     effect->OnPointerDown(record);
     Step(Frames(0.2f));
     EXPECT_FLOAT_EQ(Scale(), 0.9f);
+}
+
+TEST_F(ButtonClickScaleTest, DestroyingTheButtonMidTweenEndsQuietly) {
+    effect->SimulateClick();
+    Step(5);
+    Ostrel::DestroyImmediate(object);
+    Step(30);
+    EXPECT_TRUE(log->Errors().empty());
 }
 
 }  // namespace

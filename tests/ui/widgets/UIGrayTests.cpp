@@ -121,6 +121,18 @@ TEST_F(UIGrayTest, CallsDuringTheShaderWaitEndInTheLatestRequestedState) {
     EXPECT_EQ(Switch(MaterialOf(panel)), 1);
 }
 
+TEST_F(UIGrayTest, AWidgetDestroyedDuringTheShaderWaitLeavesItsGraphicsAlone) {
+    AddGrayShader();
+    auto panel = Panel("panel");
+    auto label = Label(panel);
+    auto first = panel->AddComponent<UIGray>()->SetIsGray(true);
+    label->GetTransform()->SetParent(nullptr);  // the label outlives the widget's object
+    DestroyImmediate(panel);
+    RunUntilDone(first);
+    EXPECT_EQ(MaterialOf(label), own);
+    EXPECT_TRUE(log->Errors().empty());
+}
+
 TEST_F(UIGrayTest, NoActiveGraphicDoesNothingUntilACallFindsOne) {
     AddGrayShader();
     auto holder = SceneObject::CreateUI("holder");

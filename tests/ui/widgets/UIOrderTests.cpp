@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Canvas.h"
+#include "platform/engine/Lifetime.h"
 #include "platform/engine/ParticleSystem.h"
 #include "platform/engine/ParticleSystemRenderer.h"
 #include "platform/engine/SceneObject.h"
@@ -79,6 +80,24 @@ TEST_F(UIOrderTest, OrdersFollowTheWindowCanvas) {
         EXPECT_EQ(renderer->sortingOrder, c.secondOrder);
         EXPECT_EQ(order->sortingOrder(), c.reported + 5);
     }
+}
+
+TEST_F(UIOrderTest, ACopyOfAnOrderedHierarchyKeepsTheOwnOrders) {
+    auto window = Window("window", nullptr, 100);
+    auto renderer = Effect("effect", window, 3);
+    auto order = renderer->GetSceneObject()->AddComponent<UIOrder>();
+    order->addByRaw = true;
+    order->SetOrder();
+    ASSERT_EQ(renderer->sortingOrder, 104);
+
+    auto copy = Instantiate(window);
+    copy->GetComponent<Canvas>()->sortingOrder = 200;
+    auto copiedOrder = copy->GetComponentInChildren<UIOrder>();
+    auto copiedRenderer = copy->GetComponentInChildren<ParticleSystemRenderer>();
+    copiedOrder->SetOrder();
+    EXPECT_EQ(copiedRenderer->sortingOrder, 204);
+    order->SetOrder();
+    EXPECT_EQ(renderer->sortingOrder, 104);
 }
 
 TEST_F(UIOrderTest, ContainChildrenOrdersActiveElementsBelow) {
