@@ -20,15 +20,6 @@ std::string_view TrimLineEnd(std::string_view line) noexcept {
     return line;
 }
 
-std::string_view TrimSpaces(std::string_view text) noexcept {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
 std::string FormatSeconds(double seconds) {
     std::ostringstream text;
     text << seconds;
@@ -138,33 +129,9 @@ bool WebTransfer::AppendBody(const char* data, std::size_t length) {
 }
 
 void WebTransfer::AppendHeaderLine(std::string_view line) {
-    line = TrimLineEnd(line);
-    if (line.empty()) {
-        return;
+    if (responseHeaders.AddLine(line)) {
+        body.clear();  // only the last response counts
     }
-    if (line.starts_with("HTTP/")) {
-        // A new response begins (after a redirect or an interim 1xx): only the last one counts.
-        headers.clear();
-        body.clear();
-        statusLine.assign(line);
-        return;
-    }
-    if ((line.front() == ' ' || line.front() == '\t')) {
-        // An obsolete folded line continues the previous header's value.
-        if (!headers.empty()) {
-            const std::string_view more = TrimSpaces(line);
-            if (!more.empty()) {
-                headers.back().value.append(" ").append(more);
-            }
-        }
-        return;
-    }
-    const auto colon = line.find(':');
-    if (colon == std::string_view::npos || colon == 0) {
-        return;
-    }
-    headers.push_back(
-        WebHeader{std::string(TrimSpaces(line.substr(0, colon))), std::string(TrimSpaces(line.substr(colon + 1)))});
 }
 
 std::string WebTransfer::DescribeCurlError(CURLcode code) const {
@@ -194,7 +161,9 @@ WebOutcome WebTransfer::Finish(CURLcode code) const {
         case CURLE_OK:
             if (outcome.responseCode >= 400) {
                 outcome.result = WebResult::ProtocolError;
-                outcome.error = statusLine.empty() ? "HTTP error " + std::to_string(outcome.responseCode) : statusLine;
+                outcome.error = responseHeaders.StatusLine().empty()
+                                    ? "HTTP error " + std::to_string(outcome.responseCode)
+                                    : responseHeaders.StatusLine();
             } else {
                 outcome.result = WebResult::Success;
             }

@@ -2,6 +2,7 @@
 
 // Internal to the web layer: one libcurl easy transfer and what it has received.
 
+#include "platform/web/ResponseHeaderReader.h"
 #include "platform/web/WebHeader.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebResult.h"
@@ -40,7 +41,7 @@ public:
     WebOutcome Finish(CURLcode code) const;
 
     std::vector<std::uint8_t> TakeBody() noexcept { return std::move(body); }
-    std::vector<WebHeader> TakeHeaders() noexcept { return std::move(headers); }
+    std::vector<WebHeader> TakeHeaders() noexcept { return responseHeaders.TakeHeaders(); }
 
 private:
     // Called from C: they must never throw.
@@ -55,8 +56,7 @@ private:
     CurlHeaderList requestHeaders;
     std::array<char, CURL_ERROR_SIZE> errorText{};
     std::vector<std::uint8_t> body;
-    std::vector<WebHeader> headers;
-    std::string statusLine;
+    ResponseHeaderReader responseHeaders;
     std::optional<std::size_t> maxBodySize;
     double timeLimitSeconds = 0.0;
     std::optional<double> silenceLimitSeconds;

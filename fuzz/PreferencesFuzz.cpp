@@ -1,0 +1,36 @@
+// A preferences file as a player finds it in its data folder: read on first use (a bad file
+// counts as empty), then written back whole by the next change, which a later player reads.
+
+#include <cstdlib>
+
+#include "fuzz/FuzzPlayer.h"
+#include "platform/engine/Preferences.h"
+
+using namespace Ostrel;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    int kept = 0;
+    bool had = false;
+    {
+        Fuzz::FuzzPlayer player;
+        Fuzz::WriteFile(Preferences::FilePath(), Fuzz::Bytes(data, size));
+        had = Preferences::HasKey("a");
+        kept = Preferences::GetInt("a", 7);
+        if (!had && kept != 7) std::abort();
+        Preferences::SetInt("fuzz", 1);
+        Preferences::DeleteKey("b");
+        // What was written must read back the same in the next run.
+        const std::string path = Preferences::FilePath();
+        std::error_code ec;
+        std::filesystem::copy_file(path, Fuzz::ScratchFolder() / "preferences.json",
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) std::abort();
+    }
+    Fuzz::FuzzPlayer later;
+    std::filesystem::copy_file(Fuzz::ScratchFolder() / "preferences.json", Preferences::FilePath());
+    if (Preferences::GetInt("fuzz") != 1 || Preferences::HasKey("a") != had || Preferences::GetInt("a", 7) != kept ||
+        Preferences::HasKey("b")) {
+        std::abort();
+    }
+    return 0;
+}
