@@ -20,6 +20,15 @@ namespace {
     throw std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
+thread_local const InjectedWriteFaults* injected = nullptr;
+
+// The errno an injected fault gives this step (set as errno), else 0: the call runs.
+int InjectedFault(WriteStep step, const std::filesystem::path& path) {
+    const int error = injected == nullptr ? 0 : injected->FaultFor(step, path);
+    if (error != 0) errno = error;
+    return error;
+}
+
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
@@ -37,7 +46,7 @@ private:
 
 void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path) {
     while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
+        const ssize_t written = InjectedFault(WriteStep::Write, path) != 0 ? -1 : ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR) continue;
             Fail("write failed", path);
@@ -96,22 +105,45 @@ void WriteAtomically(const std::filesystem::path& path, std::span<const std::uin
     int opened = -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = folder / TemporaryName(path);
-        opened = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        opened = InjectedFault(WriteStep::Open, temporary) != 0
+                     ? -1
+                     : ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (opened >= 0 || errno != EEXIST) break;
     }
     FileDescriptor fd{opened};
     if (fd.Get() < 0) Fail("cannot create file", temporary);
     try {
         WriteAll(fd.Get(), bytes.data(), bytes.size(), temporary);
-        if (::fsync(fd.Get()) != 0) Fail("flush failed", temporary);
-        if (::close(fd.Release()) != 0) Fail("close failed", temporary);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) Fail("cannot replace file", path);
+        if (InjectedFault(WriteStep::FileFlush, temporary) != 0 || ::fsync(fd.Get()) != 0)
+            Fail("flush failed", temporary);
+        // A failed close still releases the descriptor.
+        const int injectedClose = InjectedFault(WriteStep::Close, temporary);
+        if (::close(fd.Release()) != 0 || injectedClose != 0) {
+            if (injectedClose != 0) errno = injectedClose;
+            Fail("close failed", temporary);
+        }
+        if (InjectedFault(WriteStep::Rename, path) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0)
+            Fail("cannot replace file", path);
     } catch (...) {
         ::unlink(temporary.c_str());
         throw;
     }
+    // The rename is only lasting once the folder is flushed; the new content is in place already.
     FileDescriptor dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (dir.Get() >= 0) ::fsync(dir.Get());
+    if (dir.Get() < 0 ||
+        ((InjectedFault(WriteStep::FolderFlush, folder) != 0 || ::fsync(dir.Get()) != 0) && errno != EINVAL)) {
+        throw FolderFlushError("folder flush failed", folder, std::error_code(errno, std::generic_category()));
+    }
+}
+
+InjectedWriteFaults::InjectedWriteFaults(Decide decide) : decide_(std::move(decide)), previous_(injected) {
+    injected = this;
+}
+
+InjectedWriteFaults::~InjectedWriteFaults() { injected = previous_; }
+
+int InjectedWriteFaults::FaultFor(WriteStep step, const std::filesystem::path& path) const {
+    return decide_ ? decide_(step, path) : 0;
 }
 
 void WriteAtomically(const std::filesystem::path& path, std::string_view text) {

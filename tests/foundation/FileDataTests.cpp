@@ -18,6 +18,7 @@
 #include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Files.h"
 #include "tests/support/PlayerFixture.h"
+#include "tests/support/WriteFaults.h"
 
 namespace {
 
@@ -95,6 +96,21 @@ TEST_F(FileDataTest, FileSystemErrorsReachCallerAndOldFileSurvives) {
     EXPECT_EQ(FileData::GetD("keep.gd"), "precious");
     EXPECT_FALSE(fs::exists(dataPath / "escape.gd"));
     EXPECT_EQ(EntriesInSaveFolder(), 2u);  // keep.gd and folder.gd, no temporaries
+}
+
+TEST_F(FileDataTest, EachFailingStepOfASaveReachesTheCallerAndLeavesOldOrNewTextWhole) {
+    for (const auto& fault : Ostrel::Testing::EveryWriteFault()) {
+        FileData::WriteIn("old save", "slot.gd");
+        try {
+            Ostrel::Testing::InjectedFault injected(fault);
+            FileData::WriteIn("new save, longer", "slot.gd");
+            ADD_FAILURE() << fault.what << ": the save reported success";
+        } catch (const fs::filesystem_error& e) {
+            EXPECT_EQ(e.code().value(), fault.error) << fault.what;
+        }
+        EXPECT_EQ(FileData::GetD("slot.gd"), fault.NewContentInPlace() ? "new save, longer" : "old save") << fault.what;
+        EXPECT_EQ(EntriesInSaveFolder(), 1u) << fault.what;  // no temporary left behind
+    }
 }
 
 TEST_F(FileDataTest, ReadOfMissingSubfolderCountsAsMissingFile) {

@@ -214,11 +214,15 @@ std::string CatalogCore::StoreDownload(const Found& f, WebOperation& w) const {
     const std::string hash = Sha256Hex(data);
     if (hash != f.entry->sha256)
         return "hash mismatch for " + url + " (expected " + f.entry->sha256 + ", got " + hash + ")";
+    const fs::path path = CacheFile(f);
     try {
-        const fs::path path = CacheFile(f);
         fs::create_directories(path.parent_path());
         Files::WriteAtomically(path, data);
     } catch (const std::exception& e) {
+        // A write that failed after its rename (the folder flush) left the file in place: a
+        // later run must not serve what this one refused.
+        std::error_code ignored;
+        fs::remove(path, ignored);
         return "cannot store " + url + " in the cache: " + e.what();
     }
     return {};
@@ -501,13 +505,30 @@ void CatalogCore::ApplyUpdates(const StatePtr& op, std::vector<std::string> ids,
         if (--join->remaining > 0) return;
         if (join->error.empty()) {
             // Every new catalog is whole and verified: only now does anything change.
+            // This run keeps the catalogs it had when one cannot be stored; a later run must
+            // not start from updates this one refused, so what the batch put in place goes.
+            std::vector<fs::path> stored;
+            const auto forget = [&stored] {
+                for (const fs::path& path : stored) {
+                    std::error_code ignored;
+                    fs::remove(path, ignored);
+                }
+            };
             try {
                 for (auto& [data, bytes] : join->fresh) {
                     fs::create_directories(cachePath / "catalogs");
-                    Files::WriteAtomically(cachePath / "catalogs" / (data->id + ".json"), bytes);
+                    const fs::path path = cachePath / "catalogs" / (data->id + ".json");
+                    try {
+                        Files::WriteAtomically(path, bytes);
+                    } catch (const Files::FolderFlushError&) {
+                        stored.push_back(path);  // renamed into place before the flush failed
+                        throw;
+                    }
+                    stored.push_back(path);
                 }
             } catch (const std::exception& e) {
                 join->error = std::string("cannot store the updated catalogs: ") + e.what();
+                forget();
             }
         }
         if (join->error.empty()) {

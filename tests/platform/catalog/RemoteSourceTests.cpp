@@ -13,6 +13,7 @@
 #include "platform/engine/Files.h"
 #include "tests/platform/catalog/CatalogTestSupport.h"
 #include "tests/support/LoopbackContentServer.h"
+#include "tests/support/WriteFaults.h"
 
 using namespace Ostrel;
 using Entry = ContentPackBuilder::Entry;
@@ -131,6 +132,61 @@ TEST_F(RemoteFixture, CutShortOrWrongDownloadsAreNeverUsedAndFetchedAgain) {
     AwaitNet(fixed);
     ASSERT_EQ(fixed.Status(), OperationStatus::Succeeded) << fixed.Error();
     EXPECT_EQ(fixed.Result()->Text(), "dependency");
+}
+
+TEST_F(RemoteFixture, ADownloadThatCannotBeStoredFailsAndLeavesNothingALaterRunWouldServe) {
+    auto pack = RemotePack(server.Base() + "/files");
+    Publish(pack);
+    AddMemory(pack);
+    for (const auto& fault : Testing::EveryWriteFault()) {
+        ContentHandle h;
+        {
+            Testing::InjectedFault injected(fault);
+            h = catalog().LoadAsset<TextAsset>("Dep");
+            AwaitNet(h);
+        }
+        EXPECT_EQ(h.Status(), OperationStatus::Failed) << fault.what;
+        EXPECT_NE(h.Error().find("cannot store"), std::string::npos) << fault.what << ": " << h.Error();
+        EXPECT_FALSE(std::filesystem::exists(Cached("dep.txt"))) << fault.what;
+        EXPECT_TRUE(Testing::TemporariesIn(Cached("")).empty()) << fault.what;
+        h.Release();
+    }
+    auto stored = catalog().LoadAsset<TextAsset>("Dep");
+    AwaitNet(stored);
+    ASSERT_EQ(stored.Status(), OperationStatus::Succeeded) << stored.Error();
+    EXPECT_EQ(stored.Result()->Text(), "dependency");
+}
+
+TEST_F(RemoteFixture, ACatalogUpdateThatCannotBeStoredChangesNothingNowOrInALaterRun) {
+    const std::string base = server.Base();
+    ContentPackBuilder v1("net");
+    v1.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    v1.Add(Entry{"Local", "text", "local.txt"}, "here");
+    v1.WriteToFolder(catalog().RuntimePath());
+    ContentPackBuilder v2("net");
+    v2.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    v2.Add(Entry{"Local", "text", "local.txt"}, "here");
+    v2.Add(Entry{"Extra", "text", "local.txt"}, "here");
+    server.Put("catalog.json", v2.CatalogJson());
+    server.Put("catalog.hash", Sha256Hex(v2.CatalogJson()));
+    Await(catalog().InitializeAsync());
+
+    for (const auto& fault : Testing::EveryWriteFault()) {
+        ContentHandle update;
+        {
+            Testing::InjectedFault injected(fault);
+            update = catalog().UpdateCatalogs({"net"});
+            AwaitNet(update);
+        }
+        EXPECT_EQ(update.Status(), OperationStatus::Failed) << fault.what;
+        EXPECT_NE(update.Error().find("cannot store the updated catalogs"), std::string::npos) << update.Error();
+        EXPECT_EQ(catalog().Keys(), std::vector<std::string>{"Local"}) << fault.what;
+        EXPECT_FALSE(std::filesystem::exists(catalog().CachePath() / "catalogs" / "net.json")) << fault.what;
+        EXPECT_TRUE(Testing::TemporariesIn(catalog().CachePath() / "catalogs").empty()) << fault.what;
+        Catalog later(*player);
+        Await(later.InitializeAsync());
+        EXPECT_EQ(later.Keys(), std::vector<std::string>{"Local"}) << fault.what;
+    }
 }
 
 TEST_F(RemoteFixture, DownloadDependenciesFetchesWithoutLoading) {
