@@ -5,6 +5,9 @@
 #include "platform/engine/Player.h"
 #include "platform/web/WebService.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace Ostrel {
 
 namespace fs = std::filesystem;
@@ -185,7 +188,11 @@ ContentHandle Catalog::GetDownloadSize(std::string_view keyView) {
     try {
         std::int64_t total = 0;
         for (const auto& f : core->WithDependencies(key)) {
-            if (f.entry->remote && !core->CachedValid(f)) total += std::max<std::int64_t>(f.entry->size, 0);
+            if (!f.entry->remote || core->CachedValid(f)) continue;
+            // Declared sizes come from the catalog: their sum stops at the largest answer.
+            const std::int64_t size = std::max<std::int64_t>(f.entry->size, 0);
+            total = size > std::numeric_limits<std::int64_t>::max() - total ? std::numeric_limits<std::int64_t>::max()
+                                                                            : total + size;
         }
         op->downloadSize = total;
     } catch (const std::exception& e) {

@@ -83,7 +83,8 @@ public:
     }
     ContentHandle LoadAssets(std::string_view label, const TypeInfo& type);
 
-    // Bytes not yet in the cache for key and its dependencies (0 for local content).
+    // Bytes not yet in the cache for key and its dependencies (0 for local content); a sum past
+    // the largest 64-bit number answers that number.
     ContentHandle GetDownloadSize(std::string_view key);
     // Fetches key and its dependencies into the cache without loading them.
     ContentHandle DownloadDependencies(std::string_view key, bool autoReleaseHandle = false);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Lifetime.h"
@@ -369,4 +371,21 @@ TEST_F(CatalogFixture, LocalContentNeedsNoDownload) {
     Await(unknown);
     EXPECT_EQ(unknown.Status(), OperationStatus::Failed);
     EXPECT_NE(unknown.Error().find("'Nope'"), std::string::npos);
+}
+
+TEST_F(CatalogFixture, DownloadSizesPastTheLargestNumberAnswerTheLargestNumber) {
+    const std::string digest(64, 'a');
+    auto source = std::make_shared<MemorySource>();
+    source->Put("catalog.json", R"({"id": "big", "remoteBase": "http://127.0.0.1:9", "entries": [
+        {"key": "A", "type": "text", "file": "a.txt", "remote": true, "size": 9223372036854775807,
+         "sha256": ")" + digest + R"(", "dependencies": ["B"]},
+        {"key": "B", "type": "text", "file": "b.txt", "remote": true, "size": 9223372036854775807,
+         "sha256": ")" + digest + R"("}]})");
+    auto added = catalog().AddCatalog(source);
+    Await(added);
+    ASSERT_EQ(added.Status(), OperationStatus::Succeeded) << added.Error();
+    auto size = catalog().GetDownloadSize("A");
+    Await(size);
+    ASSERT_EQ(size.Status(), OperationStatus::Succeeded) << size.Error();
+    EXPECT_EQ(size.DownloadSize(), std::numeric_limits<std::int64_t>::max());
 }
