@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "boot/MainEntry.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendServer.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/DeploymentSettings.h"
@@ -67,11 +69,22 @@ int Run(const Player::Arguments& args) {
     Ostrel::DeploymentSettings::SetCurrent(args.settingsFile.empty()
                                                ? Ostrel::DeploymentSettings::Defaults()
                                                : Ostrel::DeploymentSettings::Load(args.settingsFile));
+    const Ostrel::DeploymentSettings settings = Ostrel::DeploymentSettings::Current();
     Ostrel::PlayerOptions options;
     options.persistentDataPath = args.dataFolder.empty() ? DefaultDataFolder() : args.dataFolder;
     if (!args.deviceId.empty()) options.deviceUniqueIdentifier = args.deviceId;
     options.realTime = args.realTime;
+    // Outlives the player, whose clients may still have calls to it in flight.
+    std::unique_ptr<Ostrel::BackendServer> embeddedBackend;
     Ostrel::Player player(options);
+    if (settings.backendServer.empty()) {
+        Ostrel::BackendOptions backend;
+        backend.dataFolder = std::filesystem::path(options.persistentDataPath) / "Backend";
+        backend.clientId = settings.gamePlatformClientId;
+        backend.clientToken = settings.clientToken;
+        embeddedBackend = std::make_unique<Ostrel::BackendServer>(std::move(backend));
+        Ostrel::BackendEndpoint::Current().SetEmbeddedAddress(embeddedBackend->Address());
+    }
 
     std::string lastError;
     Ostrel::Log::AddSink([&](Ostrel::LogLevel level, std::string_view line) {
