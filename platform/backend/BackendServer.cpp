@@ -88,6 +88,10 @@ BackendServer::BackendServer(BackendOptions givenOptions)
       behaviour(options.behaviourFile.empty() ? options.dataFolder / "behaviour.json" : options.behaviourFile),
       server(std::make_unique<httplib::Server>()) {
     server->set_payload_max_length(1 << 20);
+    // An idle connection holds up Stop for at most this long.
+    server->set_keep_alive_timeout(1);
+    // Headers and body leave in separate writes; without this each answer waits for a delayed ACK.
+    server->set_tcp_nodelay(true);
     server->set_post_routing_handler(
         [](const httplib::Request&, httplib::Response& response) { response.set_header("Date", HttpDate()); });
     if (options.log) {

@@ -180,8 +180,8 @@ std::vector<nlohmann::json> BackendStore::Ranked(const std::string& board) const
         for (const auto& [playerId, entry] : found->items()) {
             nlohmann::json e = entry;
             e["playerId"] = playerId;
-            const auto player = players.contains("players") ? players["players"].find(playerId) : players.end();
-            e["playerName"] = player != players.end() ? player->value("name", std::string()) : std::string();
+            const bool known = players.contains("players") && players["players"].contains(playerId);
+            e["playerName"] = known ? players["players"][playerId].value("name", std::string()) : std::string();
             entries.push_back(std::move(e));
         }
     }
