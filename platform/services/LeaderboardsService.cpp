@@ -50,7 +50,8 @@ Task<LeaderboardEntry> LeaderboardsService::GetPlayerScoreAsync(std::string lead
     const std::string what = "Leaderboard player score";
     nlohmann::json body;
     body["leaderboardId"] = leaderboardId;
-    co_return ReadEntry(co_await Call(what, "services/leaderboards/player-score", std::move(body)), what);
+    const nlohmann::json answer = co_await Call(what, "services/leaderboards/player-score", std::move(body));
+    co_return ReadEntry(answer, what);
 }
 
 Task<LeaderboardScoresPage> LeaderboardsService::GetVersionScoresAsync(std::string leaderboardId, std::string versionId,
@@ -61,7 +62,8 @@ Task<LeaderboardScoresPage> LeaderboardsService::GetVersionScoresAsync(std::stri
     body["versionId"] = versionId;
     body["offset"] = options.offset;
     body["limit"] = options.limit;
-    co_return ReadPage(co_await Call(what, "services/leaderboards/version-scores", std::move(body)), what);
+    const nlohmann::json answer = co_await Call(what, "services/leaderboards/version-scores", std::move(body));
+    co_return ReadPage(answer, what);
 }
 
 Task<LeaderboardScores> LeaderboardsService::GetPlayerRangeAsync(std::string leaderboardId,
@@ -70,8 +72,8 @@ Task<LeaderboardScores> LeaderboardsService::GetPlayerRangeAsync(std::string lea
     nlohmann::json body;
     body["leaderboardId"] = leaderboardId;
     body["rangeLimit"] = options.rangeLimit;
-    co_return LeaderboardScores{
-        ReadResults(co_await Call(what, "services/leaderboards/player-range", std::move(body)), what)};
+    const nlohmann::json answer = co_await Call(what, "services/leaderboards/player-range", std::move(body));
+    co_return LeaderboardScores{ReadResults(answer, what)};
 }
 
 Task<LeaderboardScoresPage> LeaderboardsService::GetScoresAsync(std::string leaderboardId, GetScoresOptions options) {
@@ -80,7 +82,8 @@ Task<LeaderboardScoresPage> LeaderboardsService::GetScoresAsync(std::string lead
     body["leaderboardId"] = leaderboardId;
     body["offset"] = options.offset;
     body["limit"] = options.limit;
-    co_return ReadPage(co_await Call(what, "services/leaderboards/scores", std::move(body)), what);
+    const nlohmann::json answer = co_await Call(what, "services/leaderboards/scores", std::move(body));
+    co_return ReadPage(answer, what);
 }
 
 Task<LeaderboardEntry> LeaderboardsService::AddPlayerScoreAsync(std::string leaderboardId, double score,
@@ -89,7 +92,8 @@ Task<LeaderboardEntry> LeaderboardsService::AddPlayerScoreAsync(std::string lead
     nlohmann::json body;
     body["leaderboardId"] = leaderboardId;
     body["score"] = score;
-    co_return ReadEntry(co_await Call(what, "services/leaderboards/add-score", std::move(body)), what);
+    const nlohmann::json answer = co_await Call(what, "services/leaderboards/add-score", std::move(body));
+    co_return ReadEntry(answer, what);
 }
 
 }  // namespace Ostrel
