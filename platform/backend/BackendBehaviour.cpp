@@ -5,6 +5,16 @@
 #include <utility>
 
 namespace Ostrel {
+namespace {
+
+// Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on long operator+ chains at -O3.
+std::string Say(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text.append(part);
+    return text;
+}
+
+}  // namespace
 
 BackendBehaviour::BackendBehaviour(std::filesystem::path file) : file(std::move(file)) {}
 
@@ -24,17 +34,17 @@ std::optional<std::string> BackendBehaviour::Check(const nlohmann::json& s) {
     if (s.contains("operations")) {
         if (!s["operations"].is_object()) return "\"operations\" must be an object";
         for (const auto& [name, rule] : s["operations"].items()) {
-            if (!rule.is_object()) return "the rule of '" + name + "' must be an object";
+            if (!rule.is_object()) return Say({"the rule of '", name, "' must be an object"});
             for (const char* number : {"status", "delayMs", "after", "times"}) {
                 if (rule.contains(number) && !rule[number].is_number_integer())
-                    return "\"" + std::string(number) + "\" of '" + name + "' must be an integer";
+                    return Say({"\"", number, "\" of '", name, "' must be an integer"});
             }
             if (rule.contains("status") && (rule["status"].get<int>() < 400 || rule["status"].get<int>() > 599))
-                return "\"status\" of '" + name + "' must be from 400 to 599";
+                return Say({"\"status\" of '", name, "' must be from 400 to 599"});
             if (rule.contains("error") && !rule["error"].is_string())
-                return "\"error\" of '" + name + "' must be a string";
+                return Say({"\"error\" of '", name, "' must be a string"});
             if (rule.contains("body") && !rule["body"].is_string())
-                return "\"body\" of '" + name + "' must be a string";
+                return Say({"\"body\" of '", name, "' must be a string"});
         }
     }
     if (s.contains("antiAddiction")) {
@@ -45,7 +55,7 @@ std::optional<std::string> BackendBehaviour::Check(const nlohmann::json& s) {
         }
     }
     for (const char* object : {"profile", "remoteConfig"}) {
-        if (s.contains(object) && !s[object].is_object()) return "\"" + std::string(object) + "\" must be an object";
+        if (s.contains(object) && !s[object].is_object()) return Say({"\"", object, "\" must be an object"});
     }
     return std::nullopt;
 }
@@ -66,11 +76,11 @@ void BackendBehaviour::Refresh() {
     std::ifstream in(file, std::ios::binary);
     nlohmann::json read = nlohmann::json::parse(in, nullptr, false);
     if (read.is_discarded()) {
-        problem = "the behaviour file " + file.string() + " is not valid JSON; the last script stays";
+        problem = Say({"the behaviour file ", file.string(), " is not valid JSON; the last script stays"});
         return;
     }
     if (const auto bad = Check(read)) {
-        problem = "the behaviour file " + file.string() + ": " + *bad + "; the last script stays";
+        problem = Say({"the behaviour file ", file.string(), ": ", *bad, "; the last script stays"});
         return;
     }
     script = std::move(read);
