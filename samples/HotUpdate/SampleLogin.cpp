@@ -4,6 +4,7 @@
 
 #include "game/Login1.h"
 #include "platform/async/Task.h"
+#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Log.h"
 
 namespace HotUpdate {
@@ -18,6 +19,13 @@ Ostrel::Task<> Login() {
 
 }  // namespace
 
-void StartLogin() { Login().Forget(); }
+void StartLogin() {
+    // A deployment without a game-platform client id has nothing to log in to.
+    if (Ostrel::DeploymentSettings::Current().gamePlatformClientId.empty()) {
+        Ostrel::Log::Info("play logic: no game-platform client id in the settings, so no login");
+        return;
+    }
+    Login().Forget();
+}
 
 }  // namespace HotUpdate
