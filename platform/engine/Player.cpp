@@ -6,10 +6,10 @@
 #include <iostream>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/EngineInternals.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
 namespace {
@@ -40,6 +40,7 @@ Player::~Player() {
     destroyQueue_.clear();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+    transferWatches_.clear();
     while (!services_.empty()) services_.pop_back();
     serviceSlots_.clear();
     current = previous_;
@@ -58,7 +59,7 @@ Player& Player::Current() {
 Player* Player::CurrentOrNull() { return current; }
 
 void Player::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
-    (phase == FramePhase::Async ? asyncHooks_ : tweenHooks_).push_back(std::move(hook));
+    phaseHooks_.at(static_cast<std::size_t>(phase)).push_back(std::move(hook));
 }
 
 void Player::ReportException(std::exception_ptr error) {
@@ -71,26 +72,47 @@ void Player::ReportException(std::exception_ptr error) {
     }
 }
 
+void Player::AddTransferWatch(TransferWatch watch) { transferWatches_.push_back(std::move(watch)); }
+
+bool Player::TransfersInFlight() const {
+    return std::any_of(transferWatches_.begin(), transferWatches_.end(),
+                       [](const TransferWatch& watch) { return watch.inFlight(); });
+}
+
+void Player::WaitForTransfers(std::chrono::steady_clock::time_point deadline) const {
+    for (const TransferWatch& watch : transferWatches_) {
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        if (watch.inFlight()) watch.waitUntil(deadline);
+    }
+}
+
 void Player::Tick() {
+    const auto frameStart =
+        options_.waitForTransfers ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     AdvanceTime();
     frameKeys_ = std::exchange(pendingKeys_, {});
     frameTouches_ = std::exchange(pendingTouches_, {});
     RunStarts();
     RunUpdates(false);
-    RunHooks(asyncHooks_);
-    RunHooks(tweenHooks_);
+    RunHooks();
     RoutineRunner::Step(*this);
     RunUpdates(true);
     RunDestroyQueue();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+    if (options_.waitForTransfers) {
+        WaitForTransfers(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(options_.fixedDeltaTime)));
+    }
 }
 
-void Player::RunHooks(const std::vector<std::function<void()>>& hooks) {
-    // A hook may create a service that adds a hook: run a copy, never a reference into the list.
-    for (std::size_t i = 0; i < hooks.size(); ++i) {
-        const std::function<void()> hook = hooks[i];
-        ComponentRunner::Guard(hook);
+void Player::RunHooks() {
+    // A hook may create a service that adds a hook: run a copy, never a reference into a list.
+    for (const auto& step : phaseHooks_) {
+        for (std::size_t i = 0; i < step.size(); ++i) {
+            const std::function<void()> hook = step[i];
+            ComponentRunner::Guard(hook);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -20,8 +22,17 @@ class Scene;
 class SceneObject;
 struct RoutineState;
 
-// The frame steps that layers above the engine hook into (see Player::Tick for the order).
-enum class FramePhase { Async, Tween };
+// The frame steps that layers above the engine hook into, in the order Player::Tick runs
+// them: the async update phase (the first three), then the tween phase. The order is stated
+// here, not found by first use: a layer that needs a step of its own adds it at its place.
+enum class FramePhase {
+    TaskWaits,          // frame and time waits and yields that are due resume
+    WebRequests,        // finished web requests complete and run their callbacks
+    ContentOperations,  // content operations finished before this step complete
+    Tweens,             // tweens advance and run their callbacks
+    Audio,              // the mixer advances playback (after the tweens that fade it)
+};
+inline constexpr std::size_t FramePhaseCount = static_cast<std::size_t>(FramePhase::Audio) + 1;
 
 struct PlayerOptions {
     std::string persistentDataPath;  // created when missing
@@ -29,9 +40,19 @@ struct PlayerOptions {
     std::string applicationVersion = "1.0.0";
     bool isEditor = false;
     bool realTime = false;  // real frame times instead of the fixed step
+    // A frame with transfers in flight waits for them, up to the frame's time, instead of
+    // running on at once: fixed-step frames then keep pace with the network.
+    bool waitForTransfers = false;
     double fixedDeltaTime = 1.0 / 60.0;
     int screenWidth = 1080;
     int screenHeight = 1920;
+};
+
+// Work that proceeds outside the frame loop (network transfers), watched for the frame wait.
+struct TransferWatch {
+    std::function<bool()> inFlight;
+    // Returns once some of the work made progress, or at the deadline.
+    std::function<void(std::chrono::steady_clock::time_point deadline)> waitUntil;
 };
 
 // The engine's player: owns the scenes, their objects and the per-player services, and
@@ -67,8 +88,13 @@ public:
         return ref;
     }
 
-    // Phases run by layers above the engine (tasks, tweens).
+    // Hooks a frame step, run by a layer above the engine. A step belongs to one kind of
+    // service; several instances of it (two catalogs) run in the order they hooked.
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
+
+    // Layers whose work proceeds outside the frame loop (web requests) register it here.
+    void AddTransferWatch(TransferWatch watch);
+    bool TransfersInFlight() const;
 
     // Reports an exception that escaped an engine callback as an error line.
     static void ReportException(std::exception_ptr error);
@@ -99,7 +125,8 @@ private:
     void RunUpdates(bool frameEnd);
     static void CloseHoles(CallbackList& list, int phase);
     void RunDestroyQueue();
-    void RunHooks(const std::vector<std::function<void()>>& hooks);
+    void RunHooks();
+    void WaitForTransfers(std::chrono::steady_clock::time_point deadline) const;
 
     PlayerOptions options_;
     Player* previous_ = nullptr;
@@ -147,7 +174,8 @@ private:
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::shared_ptr<RoutineState>> routineScratch_;
 
-    std::vector<std::function<void()>> asyncHooks_, tweenHooks_;
+    std::array<std::vector<std::function<void()>>, FramePhaseCount> phaseHooks_;
+    std::vector<TransferWatch> transferWatches_;
     std::vector<std::shared_ptr<void>> services_;
     std::vector<void*> serviceSlots_;
 };

@@ -1,6 +1,6 @@
 #include "platform/web/WebClient.h"
 
-#include "platform/web/WebClientCore.h"
+#include "platform/web/detail/WebClientCore.h"
 
 #include <utility>
 
@@ -19,5 +19,7 @@ void WebClient::Poll() {
 }
 
 std::size_t WebClient::PendingCount() const noexcept { return core->PendingCount(); }
+
+void WebClient::WaitForActivity(std::chrono::steady_clock::time_point deadline) { core->WaitForActivity(deadline); }
 
 }  // namespace Ostrel

@@ -92,7 +92,12 @@ TEST_F(BackendTest, ScriptedRulesApplyAfterAndForTheirCalls) {
     for (int i = 0; i < 4; ++i) {
         Task<nlohmann::json> call = Call("services/init");
         StepUntil([&] { return call.IsCompleted(); });
-        outcomes.push_back(call.IsFaulted() ? FailureOf(call) : "ok");
+        try {
+            call.Result();
+            outcomes.push_back("ok");
+        } catch (const std::exception& e) {
+            outcomes.push_back(e.what());
+        }
     }
     EXPECT_EQ(outcomes[0], "ok");
     EXPECT_EQ(outcomes[1], "Test call failed: the backend refused it (503): busy");
