@@ -9,7 +9,6 @@
 #include "bench/BaselineRatio.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendServer.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Player.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/OnlineServices.h"
@@ -29,6 +28,7 @@ struct World {
         options.clientId = ClientId;
         options.clientToken = Token;
         backend = std::make_unique<BackendServer>(std::move(options));
+        BackendEndpoint::Current().Configure("", {ClientId, Token});
         BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
     }
     ~World() {
@@ -39,10 +39,6 @@ struct World {
     PlayerOptions Options() {
         ::setenv("no_proxy", "*", 1);
         std::filesystem::remove_all(folder);
-        DeploymentSettings settings = DeploymentSettings::Defaults();
-        settings.gamePlatformClientId = ClientId;
-        settings.clientToken = Token;
-        DeploymentSettings::SetCurrent(settings);
         PlayerOptions o;
         o.persistentDataPath = (folder / "data").string();
         return o;

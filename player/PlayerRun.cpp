@@ -144,10 +144,12 @@ std::unique_ptr<Ostrel::Player> StartPlayer(const Arguments& args) {
     }
 }
 
-// With no backend address in the settings, the local backend runs inside this process on a
-// loopback port, its files under the persistent data folder.
+// The online clients reach the backend the settings name; with none named, the local backend
+// runs inside this process on a loopback port, its files under the persistent data folder.
 std::unique_ptr<Ostrel::BackendServer> StartEmbeddedBackend() {
     const Ostrel::DeploymentSettings settings = Ostrel::DeploymentSettings::Current();
+    Ostrel::BackendEndpoint::Current().Configure(
+        settings.backendServer, {settings.gamePlatformClientId, settings.clientToken}, settings.onlineTimeLimitSeconds);
     if (!settings.backendServer.empty()) return nullptr;
     Ostrel::BackendOptions options;
     options.dataFolder = std::filesystem::path(Ostrel::Application::PersistentDataPath()) / "Backend";

@@ -6,7 +6,6 @@
 
 #include "platform/backend/BackendProtocol.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Player.h"
 #include "platform/web/WebService.h"
 
@@ -48,11 +47,15 @@ std::string Failure(const std::string& what, const std::string& address, const W
 
 BackendEndpoint& BackendEndpoint::Current() { return Player::Current().Service<BackendEndpoint>(); }
 
+void BackendEndpoint::Configure(std::string address, BackendCredentials given, double seconds) {
+    configured = std::move(address);
+    credentials = std::move(given);
+    timeLimitSeconds = seconds;
+}
+
 std::string BackendEndpoint::Address() const {
-    std::string configured = DeploymentSettings::Current().backendServer;
     if (!configured.empty()) return configured;
-    if (embedded.empty())
-        throw OnlineError("no backend address: the backend server setting is empty and no embedded backend runs");
+    if (embedded.empty()) throw OnlineError("no backend address: none is configured and no embedded backend runs");
     return embedded;
 }
 
@@ -68,7 +71,7 @@ Task<nlohmann::json> CallBackend(std::string what, std::string address, std::str
     while (!address.empty() && address.back() == '/') address.pop_back();
     WebRequest request =
         WebRequest::Post(address + BackendProtocol::PathPrefix + operation, body.dump(), BackendProtocol::JsonType);
-    request.timeLimitSeconds = DeploymentSettings::Current().onlineTimeLimitSeconds;
+    request.timeLimitSeconds = BackendEndpoint::Current().TimeLimitSeconds();
     request.maxRedirects = 0;
     request.maxBodySize = 4u << 20;
     request.AddHeader(BackendProtocol::ClientIdHeader, credentials.clientId);

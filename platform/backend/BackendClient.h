@@ -24,31 +24,44 @@ private:
     int status;
 };
 
-// Where the online clients of one player find the backend: the deployment's backend address,
-// or, while that is empty, the embedded backend that the player started.
-class BackendEndpoint {
-public:
-    explicit BackendEndpoint(Player&) {}
-    static BackendEndpoint& Current();
-
-    void SetEmbeddedAddress(std::string address) { embedded = std::move(address); }
-    // The address the settings name, else the embedded one; OnlineError when there is neither.
-    std::string Address() const;
-    // address itself when not empty, else Address().
-    std::string Resolve(const std::string& address) const { return address.empty() ? Address() : address; }
-
-private:
-    std::string embedded;
-};
-
 struct BackendCredentials {
     std::string clientId;
     std::string clientToken;
 };
 
+// How the online clients of one player reach the backend: its address (or, while that is
+// empty, the embedded backend that the player started), the game's credentials and the time
+// limit of one call. Whoever starts the player configures it from the deployment settings;
+// the platform itself reads none.
+class BackendEndpoint {
+public:
+    static constexpr double DefaultTimeLimitSeconds = 5.0;
+
+    explicit BackendEndpoint(Player&) {}
+    static BackendEndpoint& Current();
+
+    void Configure(std::string address, BackendCredentials credentials,
+                   double timeLimitSeconds = DefaultTimeLimitSeconds);
+    void SetEmbeddedAddress(std::string address) { embedded = std::move(address); }
+    void SetTimeLimit(double seconds) { timeLimitSeconds = seconds; }
+
+    // The configured address, else the embedded one; OnlineError when there is neither.
+    std::string Address() const;
+    // address itself when not empty, else Address().
+    std::string Resolve(const std::string& address) const { return address.empty() ? Address() : address; }
+    const BackendCredentials& Credentials() const { return credentials; }
+    double TimeLimitSeconds() const { return timeLimitSeconds; }
+
+private:
+    std::string configured;
+    std::string embedded;
+    BackendCredentials credentials;
+    double timeLimitSeconds = DefaultTimeLimitSeconds;
+};
+
 // One call to the backend at address: POSTs body to the operation and answers the JSON object
-// it sends back. Completes in the async phase; the time limit is the deployment's
-// onlineTimeLimitSeconds. Fails with an OnlineError that begins with what.
+// it sends back. Completes in the async phase, within the endpoint's time limit. Fails with an
+// OnlineError that begins with what.
 Task<nlohmann::json> CallBackend(std::string what, std::string address, std::string operation, nlohmann::json body,
                                  const BackendCredentials& credentials);
 

@@ -1,10 +1,12 @@
 // The local backend as a program of its own, for a player whose settings name its address.
 //
 // usage: backend --data DIR --settings FILE [--host ADDRESS] [--port N] [--behaviour FILE]
+//   ADDRESS: loopback (the default, 127.0.0.1) or a private IPv4 address.
 //   The game's client id and token are read from the settings file, never from the command
 //   line, where other users of the machine could read them.
 
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -23,6 +25,17 @@ void RequestStop(int) { stopRequested = 1; }
 constexpr const char* Usage =
     "usage: backend --data DIR --settings FILE [--host ADDRESS] [--port N] [--behaviour FILE]";
 
+// Plain HTTP with a bearer token belongs on this machine or a private network only.
+bool IsLoopbackOrPrivate(const std::string& host) {
+    if (host == "localhost") return true;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char rest = 0;
+    if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest) != 4 || a > 255 || b > 255 || c > 255 ||
+        d > 255)
+        return false;
+    return a == 127 || a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
+}
+
 Ostrel::BackendOptions Parse(const std::vector<std::string>& args) {
     Ostrel::BackendOptions options;
     std::string settings;
@@ -35,6 +48,8 @@ Ostrel::BackendOptions Parse(const std::vector<std::string>& args) {
         } else if (name == "--settings") {
             settings = value;
         } else if (name == "--host") {
+            if (!IsLoopbackOrPrivate(value))
+                throw std::invalid_argument("--host must be a loopback or private IPv4 address, not " + value);
             options.host = value;
         } else if (name == "--behaviour") {
             options.behaviourFile = value;

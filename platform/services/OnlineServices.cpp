@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Player.h"
 #include "platform/services/AnalyticsService.h"
 #include "platform/services/AuthenticationService.h"
@@ -85,9 +84,9 @@ LeaderboardsService& OnlineServices::Leaderboards() {
 AnalyticsService& OnlineServices::Analytics() { return *Current().analytics; }
 
 Task<nlohmann::json> OnlineServices::Call(std::string what, std::string operation, nlohmann::json body) const {
-    const DeploymentSettings settings = DeploymentSettings::Current();
-    return CallBackend(std::move(what), BackendEndpoint::Current().Address(), std::move(operation), std::move(body),
-                       BackendCredentials{settings.gamePlatformClientId, settings.clientToken});
+    const BackendEndpoint& endpoint = BackendEndpoint::Current();
+    return CallBackend(std::move(what), endpoint.Address(), std::move(operation), std::move(body),
+                       endpoint.Credentials());
 }
 
 }  // namespace Ostrel

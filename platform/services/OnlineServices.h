@@ -28,8 +28,8 @@ std::string_view ToString(ServicesInitializationState state) noexcept;
 struct InitializationOptions {};
 
 // The engine maker's online services of one player: their initialisation and the services
-// themselves. They speak to the backend of BackendEndpoint with the deployment's client id
-// and token; every call fails with an OnlineError.
+// themselves. They speak to the backend of BackendEndpoint with its credentials; every call
+// fails with an OnlineError.
 class OnlineServices {
 public:
     explicit OnlineServices(Player& player);

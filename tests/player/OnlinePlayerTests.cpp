@@ -1,12 +1,12 @@
 // The player's login against the embedded backend and against the standalone backend program.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <array>
@@ -113,7 +113,8 @@ TEST_F(OnlinePlayer, LogsInAgainstTheStandaloneBackendItsSettingsName) {
     const std::string data = (folder / "backend").string();
     const std::string portText = std::to_string(port);
     const std::string settingsText = settingsFile.string();
-    std::vector<std::string> args = {OSTREL_BACKEND_PATH, "--data", data, "--settings", settingsText, "--port", portText};
+    std::vector<std::string> args = {OSTREL_BACKEND_PATH, "--data", data,    "--settings",
+                                     settingsText,        "--port", portText};
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

@@ -35,8 +35,7 @@ protected:
         ::setenv("NO_PROXY", "*", 1);
         DeploymentSettings settings = DeploymentSettings::Defaults();
         settings.gamePlatformClientId = ClientId;
-        settings.clientToken = Token;
-        settings.onlineTimeLimitSeconds = 2.0;
+        settings.clientToken = Token;  // for the login, which reads them from the settings
         DeploymentSettings::SetCurrent(settings);
         PlayerFixture::SetUp();
         StartBackend();
@@ -53,16 +52,13 @@ protected:
         options.clientId = ClientId;
         options.clientToken = std::move(token);
         backend = std::make_unique<BackendServer>(std::move(options));
+        BackendEndpoint::Current().Configure("", {ClientId, Token}, 2.0);
         BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
     }
 
     std::filesystem::path BackendFolder() const { return dataPath / "Backend"; }
 
-    void SetTimeLimit(double seconds) {
-        DeploymentSettings settings = DeploymentSettings::Current();
-        settings.onlineTimeLimitSeconds = seconds;
-        DeploymentSettings::SetCurrent(settings);
-    }
+    void SetTimeLimit(double seconds) { BackendEndpoint::Current().SetTimeLimit(seconds); }
 
     void Script(const std::string& json) { backend->Behaviour().Set(nlohmann::json::parse(json)); }
 
