@@ -160,7 +160,7 @@ void BackendServer::Route(const std::string& operation, Handler handler) {
             answer(400, ErrorBody("the request body is not one JSON object"));
             return;
         }
-        {
+        if (options.keepJournal) {
             const std::lock_guard lock(journalMutex);
             journal.push_back(BackendCall{operation, body});
         }

@@ -33,6 +33,8 @@ struct BackendOptions {
     int port = 0;  // 0: any free port
     // One line per call (method, path, status); never a header or a body.
     std::function<void(std::string_view)> log;
+    // Keeps every call in memory for Journal() (tests); off, memory does not grow with calls.
+    bool keepJournal = false;
 };
 
 // One call as the backend received it: the operation and its JSON body (credentials travel
@@ -59,7 +61,7 @@ public:
 
     BackendBehaviour& Behaviour() { return behaviour; }
     BackendStore& Store() { return store; }
-    // Every call received so far, in order.
+    // Every call received so far, in order, when the options keep a journal.
     std::vector<BackendCall> Journal() const;
 
     void Stop();

@@ -51,6 +51,7 @@ protected:
         options.dataFolder = BackendFolder();
         options.clientId = ClientId;
         options.clientToken = std::move(token);
+        options.keepJournal = true;
         backend = std::make_unique<BackendServer>(std::move(options));
         BackendEndpoint::Current().Configure("", {ClientId, Token}, 2.0);
         BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
