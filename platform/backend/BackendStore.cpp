@@ -1,9 +1,10 @@
 #include "platform/backend/BackendStore.h"
 
+#include <sodium.h>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
-#include <random>
+
 #include <utility>
 
 #include "platform/engine/Files.h"
@@ -16,14 +17,29 @@ constexpr const char* PlayersFile = "services-players.json";
 constexpr const char* BoardsFile = "leaderboards.json";
 constexpr const char* CloudSavesFile = "cloud-saves.json";
 
-std::string RandomHex(std::size_t digits) {
-    static thread_local std::random_device device;
-    static constexpr char hex[] = "0123456789abcdef";
+constexpr char HexDigits[] = "0123456789abcdef";
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
     std::string text;
-    text.reserve(digits);
-    std::uniform_int_distribution<int> pick(0, 15);
-    for (std::size_t i = 0; i < digits; ++i) text.push_back(hex[pick(device)]);
+    text.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        text.push_back(HexDigits[bytes[i] >> 4]);
+        text.push_back(HexDigits[bytes[i] & 0x0f]);
+    }
     return text;
+}
+
+std::string RandomHex(std::size_t digits) {
+    std::string bytes((digits + 1) / 2, '\0');
+    randombytes_buf(bytes.data(), bytes.size());
+    return Hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).substr(0, digits);
+}
+
+// Tokens are kept as digests only: the state files never hold a usable token.
+std::string Digest(const std::string& token) {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(token.data()), token.size());
+    return Hex(digest, sizeof digest);
 }
 
 long long NowMilliseconds() {
@@ -41,6 +57,7 @@ std::FILE* OpenLog(const std::filesystem::path& path) {
 
 BackendStore::BackendStore(std::filesystem::path folderPath)
     : folder(std::move(folderPath)), analytics(nullptr, &std::fclose) {
+    if (sodium_init() < 0) throw BackendStoreError("the backend's random source cannot be started");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
@@ -79,8 +96,16 @@ std::optional<nlohmann::json> BackendStore::StoredLogin(const std::string& devic
     const auto devices = accounts.find("devices");
     if (devices == accounts.end() || !devices->contains(device)) return std::nullopt;
     const std::string openId = (*devices)[device].get<std::string>();
+    // Each query issues a fresh token; the one before it stops working.
+    const std::string token = RandomHex(40);
+    nlohmann::json next = accounts;
+    next["accounts"][openId]["accessTokenDigest"] = Digest(token);
+    Save(AccountsFile, next);
+    accounts = std::move(next);
     nlohmann::json account = accounts["accounts"][openId];
+    account.erase("accessTokenDigest");
     account["openId"] = openId;
+    account["accessToken"] = token;
     return account;
 }
 
@@ -100,20 +125,25 @@ nlohmann::json BackendStore::Login(const std::string& device, const nlohmann::js
                    {"objectId", RandomHex(24)}};
     }
     // A login issues a fresh access token; the one before it stops working.
-    account["accessToken"] = RandomHex(40);
+    const std::string token = RandomHex(40);
+    account["accessTokenDigest"] = Digest(token);
     Save(AccountsFile, next);
     accounts = std::move(next);
     nlohmann::json answer = accounts["accounts"][openId];
+    answer.erase("accessTokenDigest");
     answer["openId"] = openId;
+    answer["accessToken"] = token;
     return answer;
 }
 
 std::optional<nlohmann::json> BackendStore::AccountByAccessToken(const std::string& accessToken) {
     const std::lock_guard lock(mutex);
     if (accessToken.empty() || !accounts.contains("accounts")) return std::nullopt;
+    const std::string digest = Digest(accessToken);
     for (const auto& [openId, account] : accounts["accounts"].items()) {
-        if (account.value("accessToken", std::string()) == accessToken) {
+        if (account.value("accessTokenDigest", std::string()) == digest) {
             nlohmann::json found = account;
+            found.erase("accessTokenDigest");
             found["openId"] = openId;
             return found;
         }
@@ -144,20 +174,25 @@ nlohmann::json BackendStore::SignIn(const std::string& device) {
         next["players"][playerId] = {
             {"name", "Player#" + std::to_string(std::stoul(playerId.substr(0, 4), nullptr, 16))}};
     }
-    next["players"][playerId]["session"] = RandomHex(40);
+    const std::string session = RandomHex(40);
+    next["players"][playerId]["sessionDigest"] = Digest(session);
     Save(PlayersFile, next);
     players = std::move(next);
     nlohmann::json answer = players["players"][playerId];
+    answer.erase("sessionDigest");
     answer["playerId"] = playerId;
+    answer["session"] = session;
     return answer;
 }
 
 std::optional<nlohmann::json> BackendStore::PlayerBySession(const std::string& session) {
     const std::lock_guard lock(mutex);
     if (session.empty() || !players.contains("players")) return std::nullopt;
+    const std::string digest = Digest(session);
     for (const auto& [playerId, player] : players["players"].items()) {
-        if (player.value("session", std::string()) == session) {
+        if (player.value("sessionDigest", std::string()) == digest) {
             nlohmann::json found = player;
+            found.erase("sessionDigest");
             found["playerId"] = playerId;
             return found;
         }
@@ -250,8 +285,13 @@ void BackendStore::AppendEvents(const std::vector<nlohmann::json>& events) {
         lines += '\n';
     }
     const std::lock_guard lock(mutex);
-    if (std::fwrite(lines.data(), 1, lines.size(), analytics.get()) != lines.size() ||
-        std::fflush(analytics.get()) != 0)
+    // After a failed append the last line may be cut short: end it first, so that only that
+    // record is lost and the next one starts a line of its own.
+    if (logLineOpen) lines.insert(lines.begin(), '\n');
+    const bool written = std::fwrite(lines.data(), 1, lines.size(), analytics.get()) == lines.size();
+    const bool flushed = std::fflush(analytics.get()) == 0;
+    logLineOpen = !(written && flushed);
+    if (logLineOpen)
         throw BackendStoreError("cannot append to the analytics log " + (folder / AnalyticsLogName).string());
 }
 

@@ -24,7 +24,7 @@ public:
 // atomically on every change, so a crash leaves the old or the new state whole; the
 // analytics log is appended one JSON object a line and flushed after each batch. A file
 // that exists but cannot be read stops the store from opening rather than being replaced.
-// Safe from any thread.
+// Access tokens and sessions are stored as SHA-256 digests only. Safe from any thread.
 class BackendStore {
 public:
     explicit BackendStore(std::filesystem::path folder);
@@ -35,13 +35,15 @@ public:
     const std::filesystem::path& Folder() const { return folder; }
 
     // The game platform: one account per device once a login was made there.
-    // {"openId", "nickname", "accessToken", "objectId"}.
+    // {"openId", "nickname", "accessToken", "objectId"}; a stored login and a login issue a
+    // fresh access token each.
     std::optional<nlohmann::json> StoredLogin(const std::string& device);
     nlohmann::json Login(const std::string& device, const nlohmann::json& profile);
     std::optional<nlohmann::json> AccountByAccessToken(const std::string& accessToken);
     nlohmann::json AddCloudSave(const std::string& openId, nlohmann::json record);
 
-    // The online services: one anonymous player per device. {"playerId", "name", "session"}.
+    // The online services: one anonymous player per device. {"playerId", "name", "session"};
+    // each sign-in issues a fresh session.
     nlohmann::json SignIn(const std::string& device);
     std::optional<nlohmann::json> PlayerBySession(const std::string& session);
     std::string SetPlayerName(const std::string& playerId, const std::string& name);
@@ -70,6 +72,7 @@ private:
     nlohmann::json boards;
     nlohmann::json cloudSaves;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> analytics;
+    bool logLineOpen = false;
 };
 
 }  // namespace Ostrel

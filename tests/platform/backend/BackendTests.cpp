@@ -31,6 +31,10 @@ TEST_F(BackendTest, StateOutlivesARestartInWholeJsonFiles) {
     CallAndWait("services/leaderboards/add-score",
                 {{"session", player["session"]}, {"leaderboardId", "a"}, {"score", 7.5}});
 
+    // The files keep digests of tokens and sessions, never the tokens themselves.
+    EXPECT_TRUE(FilesHolding(login["accessToken"].get<std::string>()).empty());
+    EXPECT_TRUE(FilesHolding(player["session"].get<std::string>()).empty());
+
     backend.reset();
     StartBackend();
     const nlohmann::json stored = CallAndWait("tap/token");
