@@ -57,7 +57,7 @@ struct DeploymentSettings {
     std::string gamePlatformClientId;
     std::string clientToken;
     std::string backendServer;
-    double onlineTimeLimitSeconds = 0;
+    double onlineTimeLimitSeconds = 5.0;
     std::vector<std::string> networkTimeSources;
     std::uint8_t saveFileKey = 0;
     std::string moduleSigningPublicKey;
