@@ -18,6 +18,7 @@
 #include "platform/engine/Files.h"
 #include "platform/hotupdate/MetadataImage.h"
 #include "samples/tools/SampleTemplates.h"
+#include "samples/tools/WidgetTemplates.h"
 
 namespace {
 
@@ -96,9 +97,11 @@ int main(int argc, char** argv) {
         content.Add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::string_view(EntryTemplate));
         content.Add({"UIRoot", "template", "UIRoot.json"}, std::string_view(Samples::UiRootTemplate));
         content.Add({"SampleWindow", "template", "SampleWindow.json"}, std::string_view(Samples::SampleWindowTemplate));
+        content.Add({"WidgetWindow", "template", "WidgetWindow.json"}, std::string_view(Samples::WidgetWindowTemplate));
         content.Add({"UI_Click", "audio", "UI_Click.wav"}, ToneWav(880, 0.08, 0.5));
         content.Add({"UI_Close", "audio", "UI_Close.wav"}, ToneWav(440, 0.12, 0.5));
         content.Add({"HomeBGM", "audio", "HomeBGM.wav"}, ToneWav(220, 2.0, 0.3));
+        content.Add({"UIGrayShader", "shader", "UIGrayShader.json"}, std::string_view(Samples::UiGrayShader));
         content.WriteToFolder(out);
 
         Ostrel::ContentPackBuilder startup("startup");
