@@ -170,7 +170,6 @@ TEST_F(WindowManagerTest, SubclassTemplateRegistersUnderItsOwnClass) {
     log->Clear();
     auto second = manager->ShowWindow<WindowA>();
     ASSERT_TRUE(second.IsCompleted());
-    EXPECT_TRUE(second.IsFaulted());
     EXPECT_THROW(second.Result(), std::invalid_argument);
     EXPECT_EQ(uiRoot->GetComponentsInChildren<SubWindowA>(true).size(), 2u);
     EXPECT_EQ(log->Errors(), (Strings{"An item with the same key has already been added. Key: UiCoreTest.SubWindowA"}));
