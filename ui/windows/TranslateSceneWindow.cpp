@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "platform/async/Async.h"
@@ -177,27 +178,40 @@ Ostrel::Task<> UIManager::ShowTranslateWindow(Ostrel::Vector2 screenPoint, bool 
         if (!existing || !existing->IsOpening()) break;
         co_await Ostrel::Async::DelayFrame(1);
     }
-    // Runs at the end of the closing this show begins (never when the show begins none), just
-    // before that closing reads its finish action and flag.
-    std::function<void()> bindToClosing = [self, _autoHide, _finish] {
-        if (!self) return;
-        if (const auto window = self->GetWindow<TranslateSceneWindow>()) {
-            window->closingEnd_ = TranslateSceneWindow::ClosingEnd{_finish, _autoHide};
+    // Centre, finish action and flag, once per call: when the show completes, or at the end of
+    // the closing this show began when that comes first (at high frame rates).
+    struct Call {
+        Ostrel::Vector2 screenPoint;
+        bool autoHide;
+        std::function<void()> finish;
+        bool applied = false;
+        void Apply(const Ostrel::Ref<TranslateSceneWindow>& window) {
+            if (applied || !window) return;
+            applied = true;
+            if (const auto rect = Ostrel::RefCast<Ostrel::RectTransform>(window->GetTransform())) {
+                rect->SetAnchorMin({0, 0});
+                rect->SetAnchorMax({1, 1});
+                rect->SetOffsetMin({0, 0});
+                rect->SetOffsetMax({0, 0});
+            }
+            window->SetCenterPoint(DividedByScreen(screenPoint));
+            window->enterFinish = finish;
+            window->autoHide = autoHide;
         }
+    };
+    const auto call = std::make_shared<Call>(Call{screenPoint, _autoHide, std::move(_finish)});
+    // Runs at the end of the closing this show begins (never when it begins none), just before
+    // that closing reads its finish action and flag: they are this call's.
+    std::function<void()> bindToClosing = [self, call] {
+        if (!self) return;
+        const auto window = self->GetWindow<TranslateSceneWindow>();
+        if (!window) return;
+        call->Apply(window);
+        window->closingEnd_ = TranslateSceneWindow::ClosingEnd{call->finish, call->autoHide};
     };
     auto show = ShowWindow<TranslateSceneWindow>(std::move(bindToClosing));
     const auto window = co_await show;
-    if (!window) co_return;
-    const Ostrel::Vector2 center = DividedByScreen(screenPoint);
-    if (const auto rect = Ostrel::RefCast<Ostrel::RectTransform>(window->GetTransform())) {
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({1, 1});
-        rect->SetOffsetMin({0, 0});
-        rect->SetOffsetMax({0, 0});
-    }
-    window->SetCenterPoint(center);
-    window->enterFinish = _finish;
-    window->autoHide = _autoHide;
+    call->Apply(window);
 }
 
 void UIManager::HideTranslateWindow(Ostrel::Vector2 screenPoint) {
