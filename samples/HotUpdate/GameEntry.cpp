@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
 #include "samples/HotUpdate/SampleWindow.h"
+#include "samples/HotUpdate/WidgetWindow.h"
 #include "sound/SoundMgr.h"
 #include "ui/core/UIManager.h"
 #include "ui/core/UITools.h"
@@ -73,6 +74,8 @@ Ostrel::Task<> GameEntry::ShowWindowTour() {
     co_await Ostrel::Async::DelayFrame(3);
     Ostrel::Log::Info(std::string("play logic: window destroyed: ") +
                       (manager->GetWindow<SampleWindow>() ? "no" : "yes"));
+
+    co_await WidgetWindow::RunTour();
 }
 
 }  // namespace HotUpdate

@@ -17,6 +17,8 @@
 #include "platform/catalog/ContentPackBuilder.h"
 #include "platform/engine/Files.h"
 #include "platform/hotupdate/MetadataImage.h"
+#include "samples/tools/SampleTemplates.h"
+#include "samples/tools/WidgetTemplates.h"
 
 namespace {
 
@@ -68,43 +70,6 @@ const char* EntryTemplate = R"({
   "components": [ { "type": "HotUpdate.GameEntry" } ]
 })";
 
-// The UI root: root canvas and scaler, the window manager, the event system and the UI camera.
-const char* UiRootTemplate = R"({
-  "name": "UI Root", "ui": true, "layer": 5,
-  "components": [
-    { "type": "Ostrel.RectTransform", "id": 1, "fields": { "sizeDelta": [1080, 1920] } },
-    { "type": "Ostrel.Canvas", "id": 2 },
-    { "type": "Ostrel.CanvasScaler", "id": 3, "fields": { "referenceResolution": [1080, 1920] } },
-    { "type": "Ostrel.GraphicRaycaster" },
-    { "type": "Game.UI.UIManager",
-      "fields": { "uiRootTrans": { "ref": 1 }, "m_uiRootCanvas": { "ref": 2 }, "m_uiRootCanvasScaler": { "ref": 3 },
-                  "eventSystem": { "ref": 4 }, "uiCam": { "ref": 5 } } }
-  ],
-  "children": [
-    { "name": "EventSystem", "components": [ { "type": "Ostrel.EventSystem", "id": 4 } ] },
-    { "name": "UICamera", "components": [ { "type": "Ostrel.Camera", "id": 5 } ] }
-  ]
-})";
-
-// The sample window, keyed by its class's short name: a panel with a title and one button.
-const char* SampleWindowTemplate = R"({
-  "name": "SampleWindow", "ui": true, "layer": 5,
-  "components": [
-    { "type": "Ostrel.RectTransform", "fields": { "sizeDelta": [900, 1200] } },
-    { "type": "Ostrel.Canvas", "fields": { "overrideSorting": true } },
-    { "type": "Ostrel.Image", "fields": { "color": [0.15, 0.2, 0.3, 1] } },
-    { "type": "HotUpdate.SampleWindow" }
-  ],
-  "children": [
-    { "name": "Title", "ui": true,
-      "components": [ { "type": "Ostrel.RectTransform", "fields": { "sizeDelta": [800, 120], "anchoredPosition": [0, 450] } },
-                      { "type": "Ostrel.Text", "fields": { "text": "Sample window" } } ] },
-    { "name": "OkButton", "ui": true,
-      "components": [ { "type": "Ostrel.RectTransform", "fields": { "sizeDelta": [300, 120], "anchoredPosition": [0, -400] } },
-                      { "type": "Ostrel.Image" }, { "type": "Ostrel.Button" } ] }
-  ]
-})";
-
 std::string Trim(std::string s) {
     while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
     return s;
@@ -130,11 +95,13 @@ int main(int argc, char** argv) {
         }
         content.Add({"HotUpdate.dll", "text", "HotUpdate.dll"}, Ostrel::Files::ReadAll(argv[2]));
         content.Add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::string_view(EntryTemplate));
-        content.Add({"UIRoot", "template", "UIRoot.json"}, std::string_view(UiRootTemplate));
-        content.Add({"SampleWindow", "template", "SampleWindow.json"}, std::string_view(SampleWindowTemplate));
+        content.Add({"UIRoot", "template", "UIRoot.json"}, std::string_view(Samples::UiRootTemplate));
+        content.Add({"SampleWindow", "template", "SampleWindow.json"}, std::string_view(Samples::SampleWindowTemplate));
+        content.Add({"WidgetWindow", "template", "WidgetWindow.json"}, std::string_view(Samples::WidgetWindowTemplate));
         content.Add({"UI_Click", "audio", "UI_Click.wav"}, ToneWav(880, 0.08, 0.5));
         content.Add({"UI_Close", "audio", "UI_Close.wav"}, ToneWav(440, 0.12, 0.5));
         content.Add({"HomeBGM", "audio", "HomeBGM.wav"}, ToneWav(220, 2.0, 0.3));
+        content.Add({"UIGrayShader", "shader", "UIGrayShader.json"}, std::string_view(Samples::UiGrayShader));
         content.WriteToFolder(out);
 
         Ostrel::ContentPackBuilder startup("startup");

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/SceneObject.h"
+#include "tests/support/PlayerFixture.h"
+#include "ui/core/EmptyImage.h"
+#include "ui/core/UIResourceDefine.h"
 #include "ui/core/UIWindowContextData.h"
 #include "ui/core/UIWindowProperty.h"
 #include "ui/core/UIWindowType.h"
@@ -95,6 +99,20 @@ TEST(WindowRecordsTest, PropertyDefaultsAndLayerNames) {
     }
     EXPECT_EQ(roots, (std::vector<std::string>{"FixedRoot", "NormalRoot", "Normal2Root", "TopRoot", "DebugRoot"}));
     EXPECT_EQ(values, (std::vector<int>{10, 100, 500, 1000, 5000}));
+}
+
+using EmptyImageTest = Ostrel::Testing::PlayerFixture;
+
+TEST_F(EmptyImageTest, DrawsNothingYetCatchesPointers) {
+    const auto image = Ostrel::SceneObject::CreateUI("empty")->AddComponent<Game::UI::Util::EmptyImage>();
+    Ostrel::VertexHelper vh;
+    vh.AddVert({});
+    image->PopulateMesh(vh);
+    EXPECT_EQ(vh.CurrentVertCount(), 0);
+    EXPECT_TRUE(image->raycastTarget);
+    EXPECT_EQ(Ostrel::TypeRegistry::Instance().Find("Game.UI.Util.EmptyImage"),
+              &Ostrel::TypeOf<Game::UI::Util::EmptyImage>());
+    EXPECT_EQ(Game::UI::UIResourceDefine::uiRootTemplatePath, "UITemplates/UI Root");
 }
 
 }  // namespace
