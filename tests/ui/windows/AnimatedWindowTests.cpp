@@ -8,6 +8,7 @@
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
+#include "platform/engine/Lifetime.h"
 #include "sound/SoundMgr.h"
 #include "tests/ui/windows/WindowsFixture.h"
 
@@ -81,6 +82,18 @@ TEST_F(AnimatedWindowTest, FadeInStartsFromZeroAndNullActionsAreSkipped) {
     RunUntilDone(exit, 60);
     Step(2);
     EXPECT_FLOAT_EQ(window->cg->alpha, 0);
+}
+
+TEST_F(AnimatedWindowTest, AWindowDestroyedMidFadeNeverRunsItsCompletion) {
+    const auto window = MakeWindow<FadeWindow>();
+    window->cg = window->GetSceneObject()->AddComponent<Ostrel::CanvasGroup>();
+    int completions = 0;
+    auto enter = window->EnterAnimation(nullptr, [&] { ++completions; });
+    Step(5);
+    Ostrel::DestroyImmediate(window->GetSceneObject());
+    Step(Frames(400) + 5);
+    EXPECT_TRUE(enter.IsCompleted());  // the wait still ends
+    EXPECT_EQ(completions, 0);         // the fade ended quietly with its target
 }
 
 TEST_F(AnimatedWindowTest, ScaleFadeOutTableAndItsOneCanvasGroup) {

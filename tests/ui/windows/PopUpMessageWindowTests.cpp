@@ -10,6 +10,7 @@
 #include "platform/engine/Text.h"
 #include "tests/ui/windows/WindowsFixture.h"
 #include "ui/windows/PopUpMessageWindow.h"
+#include "ui/windows/TranslateSceneWindow.h"
 
 namespace WindowsTest {
 namespace {
@@ -149,6 +150,23 @@ TEST_F(ToastTest, AToastOnAHiddenWindowFails) {
     log->Clear();
     Window()->ShowNormalMessage("hidden");
     EXPECT_EQ(log->Errors(), Strings{"toast item N0 shows no text component"});
+}
+
+TEST_F(ToastTest, TheLaterShownOfToastsAndCoverLiesAbove) {
+    Start();
+    AddTemplates({{"TranslateSceneWindow", R"({ "name": "TranslateSceneWindow", "ui": true, "components": [
+        { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas", "fields": { "overrideSorting": true } },
+        { "type": "Game.UI.TranslateSceneWindow", "fields": { "ima": { "ref": 7 } } } ],
+      "children": [ { "name": "Cover", "ui": true, "components": [ { "type": "Ostrel.RawImage", "id": 7 } ] } ] })"}});
+    Normal("under the cover");
+    auto cover = manager->ShowTranslateWindow({0, 0}, false, nullptr);
+    Step(60);
+    const auto transition = manager->GetWindow<Game::UI::TranslateSceneWindow>();
+    ASSERT_TRUE(transition);
+    EXPECT_GT(transition->MinPanelDepth(), Window()->MinPanelDepth());
+    Normal("still under");  // already showing: it keeps its depth
+    EXPECT_GT(transition->MinPanelDepth(), Window()->MinPanelDepth());
+    EXPECT_EQ(manager->GetCurrentTopWindow(), transition);  // never the toasts
 }
 
 }  // namespace
