@@ -9,6 +9,7 @@
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
+#include "samples/HotUpdate/AnimatedTour.h"
 #include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
 #include "samples/HotUpdate/WidgetWindow.h"
@@ -78,6 +79,7 @@ Ostrel::Task<> GameEntry::ShowWindowTour() {
                       (manager->GetWindow<SampleWindow>() ? "no" : "yes"));
 
     co_await WidgetWindow::RunTour();
+    co_await RunAnimatedTour();
 }
 
 }  // namespace HotUpdate

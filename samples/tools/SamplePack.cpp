@@ -23,6 +23,7 @@
 #include "platform/catalog/ContentPackBuilder.h"
 #include "platform/engine/Files.h"
 #include "platform/hotupdate/MetadataImage.h"
+#include "samples/tools/AnimatedTemplates.h"
 #include "samples/tools/SampleTemplates.h"
 #include "samples/tools/WidgetTemplates.h"
 
@@ -138,11 +139,21 @@ int main(int argc, char** argv) {
         content.Add({"WidgetWindow", "template", "WidgetWindow.json"}, std::string_view(Samples::WidgetWindowTemplate));
         content.Add({"LoginPreload", "template", "LoginPreload.json", {"label"}},
                     std::string_view(LoginPreloadTemplate));
+        for (const auto& [key, text] : {std::pair{"FadeSampleWindow", Samples::FadeSampleWindowTemplate},
+                                        std::pair{"GrowSampleWindow", Samples::GrowSampleWindowTemplate},
+                                        std::pair{"SlideSampleWindow", Samples::SlideSampleWindowTemplate},
+                                        std::pair{"PopupSampleWindow", Samples::PopupSampleWindowTemplate},
+                                        std::pair{"TranslateSceneWindow", Samples::TranslateSceneWindowTemplate},
+                                        std::pair{"PopUpMessageWindow", Samples::PopUpMessageWindowTemplate}}) {
+            content.Add({key, "template", std::string(key) + ".json"}, std::string_view(text));
+        }
         content.Add({"UI_Click", "audio", "UI_Click.wav"}, ToneWav(880, 0.08, 0.5));
         content.Add({"UI_Close", "audio", "UI_Close.wav"}, ToneWav(440, 0.12, 0.5));
         content.Add({"HomeBGM", "audio", "HomeBGM.wav"}, ToneWav(220, 2.0, 0.3));
         content.Add({"UIGrayShader", "shader", "UIGrayShader.json"}, std::string_view(Samples::UiGrayShader));
         content.WriteToFolder(out);
+        std::filesystem::create_directories(out / "Resources/Shaders/UI");
+        Ostrel::Files::WriteAtomically(out / "Resources/Shaders/UI/TopTrans.json", Samples::TopTransShader);
 
         Ostrel::ContentPackBuilder startup("startup");
         startup.Add({"StartupScene", "template", "StartupScene.json"}, std::string_view(StartupScene));
