@@ -1,0 +1,28 @@
+#include "platform/vcam/CameraNoise.h"
+
+#include "platform/engine/FieldVisitor.h"
+
+namespace Ostrel {
+
+OSTREL_REGISTER_TYPE(CameraNoise);
+
+void CameraNoise::Reflect(FieldVisitor& visitor) {
+    PipelineComponent::Reflect(visitor);
+    visitor.Field("profile", profile);
+    visitor.Field("amplitudeGain", amplitudeGain);
+    visitor.Field("frequencyGain", frequencyGain);
+}
+
+void CameraNoise::MutateState(const VirtualCamera&, CameraState& state, float deltaTime) {
+    if (deltaTime > 0) noiseTime_ += deltaTime * frequencyGain;
+    const NoiseProfile* shape = profile.Get();
+    if (shape == nullptr || amplitudeGain == 0) return;
+    const Vector3 offset = shape->PositionAt(noiseTime_) * amplitudeGain;
+    state.positionCorrection += state.rawOrientation * offset;
+    if (!shape->roll.empty()) {
+        state.orientationCorrection =
+            state.orientationCorrection * Quaternion::Euler(0, 0, shape->RollAt(noiseTime_) * amplitudeGain);
+    }
+}
+
+}  // namespace Ostrel
