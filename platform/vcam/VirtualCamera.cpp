@@ -42,10 +42,9 @@ void VirtualCamera::OnDestroy() {
 
 void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
     if (std::find(components_.begin(), components_.end(), component) != components_.end()) return;
-    const auto after = std::upper_bound(components_.begin(), components_.end(), component->Stage(),
-                                        [](PipelineStage stage, const Ref<PipelineComponent>& c) {
-                                            return stage < c.Raw()->Stage();
-                                        });
+    const auto after =
+        std::upper_bound(components_.begin(), components_.end(), component->Stage(),
+                         [](PipelineStage stage, const Ref<PipelineComponent>& c) { return stage < c.Raw()->Stage(); });
     components_.insert(after, component);
 }
 
