@@ -14,11 +14,12 @@ void CameraNoise::Reflect(FieldVisitor& visitor) {
 }
 
 void CameraNoise::MutateState(const VirtualCamera&, CameraState& state, float deltaTime) {
-    if (deltaTime > 0) noiseTime_ += deltaTime * frequencyGain;
+    if (deltaTime > 0) noiseTime_ += static_cast<double>(deltaTime) * frequencyGain;
     const NoiseProfile* shape = profile.Get();
     if (shape == nullptr || amplitudeGain == 0) return;
     const Vector3 offset = shape->PositionAt(noiseTime_) * amplitudeGain;
-    state.positionCorrection += state.rawOrientation * offset;
+    const bool turned = !(state.rawOrientation == Quaternion::Identity());
+    state.positionCorrection += turned ? state.rawOrientation * offset : offset;
     if (!shape->roll.empty()) {
         state.orientationCorrection =
             state.orientationCorrection * Quaternion::Euler(0, 0, shape->RollAt(noiseTime_) * amplitudeGain);

@@ -21,7 +21,7 @@ public:
     float frequencyGain = 1;
 
     // Seconds on the noise clock.
-    float NoiseTime() const { return noiseTime_; }
+    double NoiseTime() const { return noiseTime_; }
 
     PipelineStage Stage() const override { return PipelineStage::Noise; }
     void MutateState(const VirtualCamera& vcam, CameraState& state, float deltaTime) override;
@@ -29,7 +29,7 @@ public:
     void Reflect(FieldVisitor& visitor) override;
 
 private:
-    float noiseTime_ = 0;
+    double noiseTime_ = 0;
 };
 
 }  // namespace Ostrel

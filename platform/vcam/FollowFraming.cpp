@@ -39,14 +39,16 @@ Vector3 FollowFraming::FramedPosition(Vector3 target, const Lens& lens) const {
 void FollowFraming::MutateState(const VirtualCamera& vcam, CameraState& state, float deltaTime) {
     const Transform* target = vcam.follow.Get();
     if (target == nullptr) return;
-    // The framing offsets are taken in the camera's own axes.
+    // The framing offsets are taken in the camera's own axes; an unrotated camera (the
+    // usual 2D case) needs no turning there and back.
+    const bool turned = !(state.rawOrientation == Quaternion::Identity());
     const Quaternion toCamera = state.rawOrientation.Inverse();
-    const Vector3 targetInView = toCamera * target->Position();
+    const Vector3 targetInView = turned ? toCamera * target->Position() : target->Position();
     const Vector3 wanted = FramedPosition(targetInView, state.lens);
-    const Vector3 from = toCamera * state.rawPosition;
+    const Vector3 from = turned ? toCamera * state.rawPosition : state.rawPosition;
     const Vector3 placed{Damp(from.x, wanted.x, damping.x, deltaTime), Damp(from.y, wanted.y, damping.y, deltaTime),
                          Damp(from.z, wanted.z, damping.z, deltaTime)};
-    state.rawPosition = state.rawOrientation * placed;
+    state.rawPosition = turned ? state.rawOrientation * placed : placed;
 }
 
 }  // namespace Ostrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,11 +28,23 @@ public:
     // Roll around the view axis, in degrees.
     std::vector<Vector3> roll;
 
-    Vector3 PositionAt(float time) const;
-    float RollAt(float time) const;
+    // Time is in seconds; it is kept in double so that a long session keeps its precision.
+    Vector3 PositionAt(double time) const {
+        return {Sample(positionX, time), Sample(positionY, time), Sample(positionZ, time)};
+    }
+    float RollAt(double time) const { return Sample(roll, time); }
 
     // The sum of one channel's waves at time.
-    static float Sample(const std::vector<Vector3>& waves, float time);
+    static float Sample(const std::vector<Vector3>& waves, double time) {
+        float sum = 0;
+        for (const Vector3& wave : waves) {
+            // Only the fraction of a cycle matters: the sine then works on a small angle.
+            const double cycles = wave.x * time;
+            const auto turn = static_cast<float>(cycles - std::floor(cycles));
+            sum += wave.y * std::sin(2 * std::numbers::pi_v<float> * turn + wave.z);
+        }
+        return sum;
+    }
 
     void Reflect(FieldVisitor& visitor) override;
 };

@@ -30,6 +30,7 @@ void VirtualCamera::OnEnable() {
         if (extension->IsActiveAndEnabled()) Join(extension);
     }
     hasPrevious_ = false;
+    transform_ = GetTransform();
     VirtualCameraRegistry::Current().Add(Ref<VirtualCamera>::From(this));
 }
 
@@ -38,6 +39,7 @@ void VirtualCamera::OnDisable() { VirtualCameraRegistry::Current().Remove(*this)
 void VirtualCamera::OnDestroy() {
     components_.clear();
     extensions_.clear();
+    transform_.Reset();
 }
 
 void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
@@ -70,6 +72,7 @@ void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
 }
 
 void VirtualCamera::RunExtensions(PipelineStage stage, CameraState& state, float deltaTime) {
+    if (extensions_.empty()) return;
     // By index: a hook may add or remove extensions.
     for (std::size_t i = 0; i < extensions_.size(); ++i) {
         if (auto* extension = extensions_[i].Get()) extension->PostPipelineStage(*this, stage, state, deltaTime);
@@ -80,10 +83,15 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     const long long frame = Time::FrameCount();
     if (frame == updatedFrame_) return state_;
     updatedFrame_ = frame;
+    return ComputeState(deltaTime, aspect);
+}
+
+const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     if (!hasPrevious_) deltaTime = -1;
     hasPrevious_ = true;
 
-    const auto transform = GetTransform();
+    if (!transform_) transform_ = GetTransform();
+    Transform* transform = transform_.Get();
     CameraState state;
     state.lens = lens;
     state.lens.aspect = aspect;

@@ -50,6 +50,8 @@ public:
     // for a driven camera of the given aspect. The first update after the camera went live
     // has no previous frame: its components get a negative frame time and snap.
     const CameraState& UpdateState(float deltaTime, float aspect);
+    // Runs the pipeline now, whether or not it ran this frame.
+    const CameraState& ComputeState(float deltaTime, float aspect);
     // The state of the last update.
     const CameraState& State() const { return state_; }
 
@@ -73,6 +75,7 @@ private:
     // Kept in stage order.
     std::vector<Ref<PipelineComponent>> components_;
     std::vector<Ref<VirtualCameraExtension>> extensions_;
+    Ref<Transform> transform_;  // this object's, kept to spare a lookup per frame
     CameraState state_;
     long long updatedFrame_ = -1;
     bool hasPrevious_ = false;

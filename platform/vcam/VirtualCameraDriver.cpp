@@ -16,14 +16,16 @@ void VirtualCameraDriver::Reflect(FieldVisitor& visitor) {
     visitor.Field("ignoreTimeScale", ignoreTimeScale);
 }
 
-Ref<VirtualCamera> VirtualCameraDriver::ActiveVirtualCamera() { return VirtualCameraRegistry::Current().Active(); }
+const Ref<VirtualCamera>& VirtualCameraDriver::ActiveVirtualCamera() {
+    return VirtualCameraRegistry::Current().Active();
+}
 
 void VirtualCameraDriver::OnFrameEnd() {
     if (!camera_) camera_ = GetComponent<Camera>();
     Camera* camera = camera_.Get();
     if (camera == nullptr) return;
-    const Ref<VirtualCamera> vcam = ActiveVirtualCamera();
-    if (!vcam) return;
+    VirtualCamera* vcam = ActiveVirtualCamera().Get();
+    if (vcam == nullptr) return;
     const float deltaTime = ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime();
     const CameraState& state = vcam->UpdateState(deltaTime, camera->Aspect());
     const auto transform = GetTransform();

@@ -20,8 +20,10 @@ public:
     // Runs the pipeline on unscaled frame time.
     bool ignoreTimeScale = false;
 
-    // The live virtual camera with the highest priority (the one enabled last on a tie).
-    static Ref<VirtualCamera> ActiveVirtualCamera();
+    // The live virtual camera with the highest priority (the one enabled last on a tie), or
+    // none. The reference is valid until a virtual camera goes live or stops: copy it to
+    // keep it.
+    static const Ref<VirtualCamera>& ActiveVirtualCamera();
 
     void Reflect(FieldVisitor& visitor) override;
 

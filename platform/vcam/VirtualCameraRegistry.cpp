@@ -18,12 +18,13 @@ void VirtualCameraRegistry::Remove(const VirtualCamera& vcam) {
     std::erase_if(live_, [&](const Ref<VirtualCamera>& entry) { return entry.Raw() == &vcam; });
 }
 
-Ref<VirtualCamera> VirtualCameraRegistry::Active() const {
+const Ref<VirtualCamera>& VirtualCameraRegistry::Active() const {
+    static const Ref<VirtualCamera> none;
     const Ref<VirtualCamera>* best = nullptr;
     for (const auto& entry : live_) {
         if (entry && (best == nullptr || entry.Raw()->priority >= best->Raw()->priority)) best = &entry;
     }
-    return best != nullptr ? *best : Ref<VirtualCamera>{};
+    return best != nullptr ? *best : none;
 }
 
 }  // namespace Ostrel

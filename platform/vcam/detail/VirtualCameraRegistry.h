@@ -19,7 +19,8 @@ public:
     void Add(const Ref<VirtualCamera>& vcam);
     void Remove(const VirtualCamera& vcam);
     // The highest priority; on a tie the one that went live last. None when there is none.
-    Ref<VirtualCamera> Active() const;
+    // The reference is valid until the next change of the list: copy it to keep it.
+    const Ref<VirtualCamera>& Active() const;
 
 private:
     std::vector<Ref<VirtualCamera>> live_;
