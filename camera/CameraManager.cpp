@@ -169,7 +169,8 @@ void CameraManager::MoveCamY(float f, float time) {
     moveCamT = Ostrel::Tweens::MoveY(transform, f, time);
     moveCamT.OnComplete([self = Ref<CameraManager>::From(this), vcam = vc, transform] {
         if (vcam) vcam->ForcePosition(transform->Position(), transform->Rotation());
-        self->moveCamT = {};
+        // A later move that replaced this one keeps its handle, so it can still be stopped.
+        if (!self->moveCamT || self->moveCamT.IsComplete()) self->moveCamT = {};
     });
 }
 

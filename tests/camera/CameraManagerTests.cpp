@@ -156,6 +156,18 @@ TEST_F(CameraManagerTest, DirectSetDuringAMoveStopsItWhereItIs) {
     manager->KillMoveCamTweener();  // nothing left to stop
 }
 
+TEST_F(CameraManagerTest, AnOverlappedMoveCanStillBeStoppedAfterTheFirstEnds) {
+    BuildScene({});
+    Step();
+    manager->MoveCamY(10, 0.5f);
+    Step(6);
+    manager->MoveCamY(-10, 2);  // the first runs on beside it
+    Step(40);                   // the first has completed
+    manager->DirectSetCamPosY(2);
+    Step(30);
+    EXPECT_EQ(manager->GetCurY(), 2);
+}
+
 TEST_F(CameraManagerTest, ShakeLastsATenthOfTwoSecondsOfWork) {
     BuildScene({});
     Step();
