@@ -209,6 +209,14 @@ TEST_F(CameraManagerTest, SceneChangeRefillsTheGameCamera) {
     EXPECT_EQ(manager->GameCamera(), other);
 }
 
+TEST_F(CameraManagerTest, DestroyedBeforeTheSetUpEndsItStopsQuietly) {
+    BuildScene({});
+    Ostrel::DestroyImmediate(manager->GetSceneObject());
+    Step(2);
+    EXPECT_TRUE(log->Errors().empty());
+    EXPECT_EQ(vc->lens.orthographicSize, 5);
+}
+
 TEST_F(CameraManagerTest, SceneChangeAfterTheManagerIsGone) {
     BuildScene({});
     Ostrel::DestroyImmediate(manager->GetSceneObject());
