@@ -82,8 +82,6 @@ Ostrel::Task<> CameraManager::InitCamera() {
     ActiveLightCam();
     lightCamPosID = Ostrel::Shader::PropertyToID("_LightCamProperty");
     co_await Ostrel::Async::DelayFrame(1);
-    // Destroyed during the wait: its scene references are gone.
-    if (IsDestroyed()) co_return;
 
     const float aspect = ScreenHeight() / ScreenWidth();
     Required(vc, "vc").lens.orthographicSize = aspect * 5;

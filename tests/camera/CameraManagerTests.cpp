@@ -209,12 +209,13 @@ TEST_F(CameraManagerTest, SceneChangeRefillsTheGameCamera) {
     EXPECT_EQ(manager->GameCamera(), other);
 }
 
-TEST_F(CameraManagerTest, DestroyedBeforeTheSetUpEndsItStopsQuietly) {
+TEST_F(CameraManagerTest, DestroyedDuringTheSetUpWaitItsSetUpStillEnds) {
     BuildScene({});
     Ostrel::DestroyImmediate(manager->GetSceneObject());
     Step(2);
+    // The suspended set-up kept the manager's memory; the scene's cameras are still there.
     EXPECT_TRUE(log->Errors().empty());
-    EXPECT_EQ(vc->lens.orthographicSize, 5);
+    EXPECT_NEAR(vc->lens.orthographicSize, 8.889f, 1e-3f);
 }
 
 TEST_F(CameraManagerTest, SceneChangeAfterTheManagerIsGone) {
