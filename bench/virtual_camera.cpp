@@ -68,7 +68,7 @@ struct HandCamera {
         noiseTime += deltaTime;
         const Ostrel::Vector3 t = target.Position();
         const double cycles = Frequency * noiseTime;
-        const auto turn = static_cast<float>(cycles - std::floor(cycles));
+        const auto turn = static_cast<float>(cycles - static_cast<double>(static_cast<long long>(cycles)));
         const float shake = Gain * Amplitude * std::sin(2 * std::numbers::pi_v<float> * turn);
         const float x = t.x - (screenX - 0.5f) * 2 * Size * camera.Aspect();
         const auto transform = camera.GetTransform();

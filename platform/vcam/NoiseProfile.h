@@ -40,13 +40,20 @@ public:
         for (const Vector3& wave : waves) {
             // Only the fraction of a cycle matters: the sine then works on a small angle.
             const double cycles = wave.x * time;
-            const auto turn = static_cast<float>(cycles - std::floor(cycles));
+            const auto turn = static_cast<float>(cycles - Whole(cycles));
             sum += wave.y * std::sin(2 * std::numbers::pi_v<float> * turn + wave.z);
         }
         return sum;
     }
 
     void Reflect(FieldVisitor& visitor) override;
+
+private:
+    // The whole cycles, toward zero; the fraction left has the same sine either way.
+    static double Whole(double cycles) {
+        constexpr double exact = 4503599627370496.0;  // 2^52: from here on every double is whole
+        return std::fabs(cycles) < exact ? static_cast<double>(static_cast<long long>(cycles)) : cycles;
+    }
 };
 
 }  // namespace Ostrel

@@ -43,15 +43,16 @@ void VirtualCamera::OnDestroy() {
 }
 
 void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
-    if (std::find(components_.begin(), components_.end(), component) != components_.end()) return;
+    const auto same = [&](const StageEntry& e) { return e.component == component; };
+    if (std::find_if(components_.begin(), components_.end(), same) != components_.end()) return;
+    const PipelineStage stage = component->Stage();
     const auto after =
-        std::upper_bound(components_.begin(), components_.end(), component->Stage(),
-                         [](PipelineStage stage, const Ref<PipelineComponent>& c) { return stage < c.Raw()->Stage(); });
-    components_.insert(after, component);
+        std::find_if(components_.begin(), components_.end(), [&](const StageEntry& e) { return stage < e.stage; });
+    components_.insert(after, StageEntry{component, stage});
 }
 
 void VirtualCamera::Leave(const PipelineComponent& component) {
-    std::erase_if(components_, [&](const auto& c) { return c.Raw() == &component; });
+    std::erase_if(components_, [&](const StageEntry& e) { return e.component.Raw() == &component; });
 }
 
 void VirtualCamera::Join(const Ref<VirtualCameraExtension>& extension) {
@@ -92,6 +93,7 @@ const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
 
     if (!transform_) transform_ = GetTransform();
     Transform* transform = transform_.Get();
+    if (transform == nullptr) return state_;  // destroyed
     CameraState state;
     state.lens = lens;
     state.lens.aspect = aspect;
@@ -100,8 +102,8 @@ const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
 
     std::size_t next = 0;
     for (const PipelineStage stage : {PipelineStage::Body, PipelineStage::Aim, PipelineStage::Noise}) {
-        for (; next < components_.size() && components_[next].Raw()->Stage() <= stage; ++next) {
-            if (auto* component = components_[next].Get()) component->MutateState(*this, state, deltaTime);
+        for (; next < components_.size() && components_[next].stage <= stage; ++next) {
+            if (auto* component = components_[next].component.Get()) component->MutateState(*this, state, deltaTime);
         }
         RunExtensions(stage, state, deltaTime);
     }

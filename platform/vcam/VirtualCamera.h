@@ -72,8 +72,12 @@ private:
     void Leave(const VirtualCameraExtension& extension);
     void RunExtensions(PipelineStage stage, CameraState& state, float deltaTime);
 
+    struct StageEntry {
+        Ref<PipelineComponent> component;
+        PipelineStage stage;
+    };
     // Kept in stage order.
-    std::vector<Ref<PipelineComponent>> components_;
+    std::vector<StageEntry> components_;
     std::vector<Ref<VirtualCameraExtension>> extensions_;
     Ref<Transform> transform_;  // this object's, kept to spare a lookup per frame
     CameraState state_;
