@@ -93,11 +93,11 @@ Ostrel::Task<> CameraManager::InitCamera() {
 }
 
 void CameraManager::OnDestroy() {
+    OstrelSingleton::OnDestroy();
     if (sceneChangedHandler_ != 0) {
         Ostrel::SceneManager::RemoveActiveSceneChanged(sceneChangedHandler_);
         sceneChangedHandler_ = 0;
     }
-    OstrelSingleton::OnDestroy();
 }
 
 void CameraManager::ActiveLightCam() {

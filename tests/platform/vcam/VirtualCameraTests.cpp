@@ -115,6 +115,15 @@ TEST_F(VirtualCameraTest, DriverSeesWhatTheFrameMovedBeforeItsEnd) {
     EXPECT_NEAR(CameraPosition().y, 4, 1e-4f);
 }
 
+TEST_F(VirtualCameraTest, ADestroyedTargetLeavesTheCameraWhereItWas) {
+    vcam->follow = target;
+    target->SetPosition({0, 6, 0});
+    Step();
+    DestroyImmediate(target->GetSceneObject());
+    Step();
+    EXPECT_NEAR(CameraPosition().y, 6, 1e-4f);
+}
+
 TEST_F(VirtualCameraTest, WithoutFollowTheTransformIsTheCamera) {
     rig->GetTransform()->SetPosition({1, 2, -10});
     Step();
