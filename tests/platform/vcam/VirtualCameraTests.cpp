@@ -213,6 +213,31 @@ TEST_F(VirtualCameraTest, PartsJoinInAnyOrderAndOnlyLiveOnesRun) {
     EXPECT_NEAR(CameraPosition().y, 7, 1e-4f);
 }
 
+TEST_F(VirtualCameraTest, ACopiedRigKeepsItsSettings) {
+    vcam->follow = target;
+    vcam->lens.orthographicSize = 7;
+    vcam->priority = 30;
+    framing->screenY = 0.7f;
+    framing->damping = {0, 2, 0};
+    auto noise = rig->AddComponent<CameraNoise>();
+    noise->profile = NoiseProfile::Create("shake");
+    noise->amplitudeGain = 0.3f;
+    noise->frequencyGain = 2;
+    rig->SetActive(false);
+    const auto copy = Instantiate(rig);
+    const auto copied = copy->GetComponent<VirtualCamera>();
+    EXPECT_EQ(copied->follow, target);
+    EXPECT_EQ(copied->lens.orthographicSize, 7);
+    EXPECT_EQ(copied->priority, 30);
+    const auto copiedFraming = copied->GetPipelineComponent<FollowFraming>();
+    EXPECT_EQ(copiedFraming->screenY, 0.7f);
+    EXPECT_EQ(copiedFraming->damping, (Vector3{0, 2, 0}));
+    const auto copiedNoise = copied->GetPipelineComponent<CameraNoise>();
+    EXPECT_EQ(copiedNoise->profile, noise->profile);
+    EXPECT_EQ(copiedNoise->amplitudeGain, 0.3f);
+    EXPECT_EQ(copiedNoise->frequencyGain, 2);
+}
+
 TEST_F(VirtualCameraTest, HighestPriorityDrivesAndTheLastEnabledWinsATie) {
     rig->GetTransform()->SetPosition({0, 1, -10});
     const auto other = SceneObject::Create("Other");
