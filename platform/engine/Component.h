@@ -66,12 +66,12 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool startQueued_ = false;
     bool live_ = false;  // active in hierarchy and enabled, with its enable callback run
     // Places in the player's per-frame lists (update, frame end) while live and started, for
-    // the callbacks the type overrides.
+    // the callbacks the type overrides, and in the list of pending starts while queued.
     static constexpr std::size_t NotListed = static_cast<std::size_t>(-1);
     std::size_t callbackIndex_[2] = {NotListed, NotListed};
+    std::size_t startIndex_ = NotListed;
 };
 
 }  // namespace Ostrel

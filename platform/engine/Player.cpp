@@ -139,9 +139,10 @@ void Player::AdvanceTime() {
 void Player::RunStarts() {
     scratch_.swap(pendingStarts_);
     pendingStarts_.clear();
-    for (Component* c : scratch_) c->startQueued_ = false;
+    for (Component* c : scratch_)
+        if (c != nullptr) c->startIndex_ = Component::NotListed;
     for (Component* c : scratch_) {
-        if (c->IsDestroyed() || c->started_) continue;
+        if (c == nullptr || c->IsDestroyed() || c->started_) continue;
         if (!c->live_) continue;  // queued again when it is enabled
         c->started_ = true;
         ComponentRunner::Guard([c] { c->OnFirstFrame(); });

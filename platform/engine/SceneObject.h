@@ -73,6 +73,8 @@ private:
 
     Component& Attach(std::shared_ptr<Component> component);
     void RefreshActive();
+    // Tears down this object alone; its children are destroyed already.
+    void FinishDestroy();
     template <class F>
     void ForEachInSubtree(bool includeInactive, F&& f) const;
 

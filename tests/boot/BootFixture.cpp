@@ -71,12 +71,22 @@ Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
         pendingCatalogRemoval = true;
     }
 
+    if (options.initialisationFails) {
+        const auto catalogFile = RuntimeFolder() / "catalog.json";
+        pendingCatalogRestore = Files::ReadAllText(catalogFile);
+        Files::WriteAtomically(RuntimeFolder() / "preloaded.json", pendingCatalogRestore);
+        auto preloaded = Catalog::Current().LoadContentCatalog(RuntimeFolder() / "preloaded.json");
+        for (int i = 0; i < 10 && !preloaded.IsDone(); ++i) Step();
+        EXPECT_EQ(preloaded.Status(), OperationStatus::Succeeded) << preloaded.Error();
+        Files::WriteAtomically(catalogFile, std::string_view("{damaged"));
+    }
+
     boot = SceneObject::Create("Boot");
     auto progress = SceneObject::Create("ProgressBar");
     progress->GetTransform()->SetParent(boot->GetTransform());
     bar = progress->AddComponent<SpriteRenderer>();
     bar->SetSize({SceneWidth, SceneHeight});
-    boot->AddComponent<MainEntry>()->sr = bar;
+    boot->AddComponent<MainEntry>()->sr = options.withoutBar ? nullptr : bar;
     return boot;
 }
 
@@ -96,6 +106,10 @@ void BootFixture::RunBoot(int maxFrames) {
         if (pendingCatalogRemoval && Time::FrameCount() >= 1) {
             std::filesystem::remove(RuntimeFolder() / "catalog.json");
             pendingCatalogRemoval = false;
+        }
+        if (!pendingCatalogRestore.empty() && Time::FrameCount() >= 1) {
+            Files::WriteAtomically(RuntimeFolder() / "catalog.json", pendingCatalogRestore);
+            pendingCatalogRestore.clear();
         }
     }
 }
