@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "camera/WindowManagerCamera.h"
 #include "foundation/GameInfo.h"
 #include "platform/async/Async.h"
 #include "platform/engine/Application.h"
@@ -12,6 +11,7 @@
 #include "platform/engine/Shader.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/TransformTweens.h"
+#include "ui/core/UIManager.h"
 
 using Ostrel::Camera;
 using Ostrel::Ref;
@@ -57,7 +57,7 @@ void CameraManager::Reflect(Ostrel::FieldVisitor& visitor) {
 }
 
 Ref<Camera> CameraManager::UICamera() {
-    if (!m_UICamera) m_UICamera = WindowManagerUICamera();
+    if (!m_UICamera) m_UICamera = Required(Game::UI::UIManager::Instance(), "window manager").uiCam;
     return m_UICamera;
 }
 

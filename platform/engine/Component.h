@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/InterfaceRef.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
@@ -28,13 +29,13 @@ public:
     bool IsActiveAndEnabled() const { return live_; }
 
     template <class T>
-    Ref<T> GetComponent() const;
+    ComponentRef<T> GetComponent() const;
     template <class T>
-    Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+    ComponentRef<T> GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
-    std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<ComponentRef<T>> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
-    Ref<T> GetComponentInParent() const;
+    ComponentRef<T> GetComponentInParent() const;
 
     // Runs the routine up to its first wait, then steps it in the routine phase.
     RoutineHandle StartRoutine(Routine routine);

@@ -92,6 +92,8 @@ void Player::Tick() {
     AdvanceTime();
     frameKeys_ = std::exchange(pendingKeys_, {});
     frameTouches_ = std::exchange(pendingTouches_, {});
+    frameMouse_ = pendingMouse_;
+    pendingMouse_.wentDown = pendingMouse_.wentUp = pendingMouse_.moved = false;
     RunStarts();
     RunUpdates(false);
     RunHooks();
@@ -257,5 +259,26 @@ int Input::TouchCount() { return static_cast<int>(Player::Current().frameTouches
 Touch Input::GetTouch(int index) { return Player::Current().frameTouches_.at(static_cast<std::size_t>(index)); }
 void Input::InjectKeyDown(KeyCode key) { Player::Current().pendingKeys_.push_back(key); }
 void Input::InjectTouch(Touch touch) { Player::Current().pendingTouches_.push_back(touch); }
+Vector2 Input::MousePosition() { return Player::Current().frameMouse_.position; }
+bool Input::GetMouseButton() { return Player::Current().frameMouse_.held; }
+bool Input::GetMouseButtonDown() { return Player::Current().frameMouse_.wentDown; }
+bool Input::GetMouseButtonUp() { return Player::Current().frameMouse_.wentUp; }
+const MouseState& Input::Mouse() { return Player::Current().frameMouse_; }
+void Input::InjectMouseMove(Vector2 position) {
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.moved = mouse.moved || !(mouse.position == position);
+    mouse.position = position;
+}
+void Input::InjectMouseDown(Vector2 position) {
+    InjectMouseMove(position);
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.held = mouse.wentDown = true;
+}
+void Input::InjectMouseUp(Vector2 position) {
+    InjectMouseMove(position);
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.held = false;
+    mouse.wentUp = true;
+}
 
 }  // namespace Ostrel
