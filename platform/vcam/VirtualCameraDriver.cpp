@@ -28,12 +28,17 @@ void VirtualCameraDriver::OnFrameEnd() {
     if (vcam == nullptr) return;
     const float deltaTime = ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime();
     const CameraState& state = vcam->UpdateState(deltaTime, camera->Aspect());
-    const auto transform = GetTransform();
+    if (!transform_) transform_ = GetTransform();
+    Transform* transform = transform_.Get();
+    if (transform == nullptr) return;
     transform->SetPosition(state.FinalPosition());
     transform->SetRotation(state.FinalOrientation());
     camera->orthographicSize = state.lens.orthographicSize;
 }
 
-void VirtualCameraDriver::OnDestroy() { camera_.Reset(); }
+void VirtualCameraDriver::OnDestroy() {
+    camera_.Reset();
+    transform_.Reset();
+}
 
 }  // namespace Ostrel

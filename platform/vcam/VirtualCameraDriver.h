@@ -3,6 +3,7 @@
 #include "platform/engine/Camera.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/Transform.h"
 
 namespace Ostrel {
 
@@ -33,6 +34,7 @@ protected:
 
 private:
     Ref<Camera> camera_;
+    Ref<Transform> transform_;
 };
 
 }  // namespace Ostrel
