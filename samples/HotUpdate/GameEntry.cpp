@@ -9,6 +9,8 @@
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
+#include "samples/HotUpdate/AnimatedTour.h"
+#include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
 #include "samples/HotUpdate/WidgetWindow.h"
 #include "sound/SoundMgr.h"
@@ -34,6 +36,7 @@ Ostrel::Vector2 ScreenCentre(const Ostrel::Ref<Ostrel::Transform>& t) {
 void GameEntry::OnFirstFrame() {
     Ostrel::Log::Info("play logic started");
     if (const auto sound = SoundMgr::Instance()) sound->PlayBGM("HomeBGM", false);
+    StartLogin();
     ShowWindowTour().Forget();
 }
 
@@ -76,6 +79,7 @@ Ostrel::Task<> GameEntry::ShowWindowTour() {
                       (manager->GetWindow<SampleWindow>() ? "no" : "yes"));
 
     co_await WidgetWindow::RunTour();
+    co_await RunAnimatedTour();
 }
 
 }  // namespace HotUpdate
