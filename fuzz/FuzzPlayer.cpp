@@ -27,18 +27,11 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
     if (!out) std::abort();  // the target cannot run without its file
 }
 
-namespace {
-PlayerOptions OptionsFor(const std::filesystem::path& folder) {
-    PlayerOptions options;
-    options.persistentDataPath = folder.string();
-    return options;
-}
-}  // namespace
-
-FuzzPlayer::FuzzPlayer() : folder(ScratchFolder() / "data") {
+FuzzPlayer::FuzzPlayer(PlayerOptions options) : folder(ScratchFolder() / "data") {
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    player = std::make_unique<Player>(OptionsFor(folder));
+    options.persistentDataPath = folder.string();
+    player = std::make_unique<Player>(std::move(options));
 }
 
 FuzzPlayer::~FuzzPlayer() {

@@ -27,7 +27,8 @@ void WriteFile(const std::filesystem::path& path, std::span<const std::uint8_t> 
 // what an earlier one left behind.
 class FuzzPlayer {
 public:
-    FuzzPlayer();
+    // options' persistent data folder is replaced by the player's own.
+    explicit FuzzPlayer(PlayerOptions options = {});
     ~FuzzPlayer();
     FuzzPlayer(const FuzzPlayer&) = delete;
     FuzzPlayer& operator=(const FuzzPlayer&) = delete;

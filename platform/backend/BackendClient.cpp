@@ -6,6 +6,7 @@
 
 #include "platform/backend/BackendProtocol.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/JsonNesting.h"
 #include "platform/engine/Player.h"
 #include "platform/web/WebService.h"
 
@@ -33,7 +34,9 @@ std::string Failure(const std::string& what, const std::string& address, const W
                        " s";
             return what + " failed: cannot reach the backend at " + address + " (" + call.Error() + ")";
         case WebResult::ProtocolError: {
-            const nlohmann::json body = nlohmann::json::parse(call.Text(), nullptr, false);
+            const std::string text = call.Text();
+            const nlohmann::json body =
+                NestsDeeperThan(text) ? nlohmann::json() : nlohmann::json::parse(text, nullptr, false);
             std::string reason = body.is_object() && body.contains("error") && body["error"].is_string()
                                      ? body["error"].get<std::string>()
                                      : std::string("no reason given");
@@ -88,7 +91,15 @@ Task<nlohmann::json> CallBackend(std::string what, std::string address, std::str
                 std::make_exception_ptr(OnlineError(Redact(Failure(what, address, done), token), status)));
             return;
         }
-        nlohmann::json parsed = nlohmann::json::parse(done.Text(), nullptr, false);
+        const std::string text = done.Text();
+        // Copying a document nested this deep would take the whole stack.
+        if (NestsDeeperThan(text)) {
+            pending->completion.SetException(
+                std::make_exception_ptr(OnlineError(what + " failed: the backend's answer nests deeper than " +
+                                                    std::to_string(MaxJsonNesting) + " levels")));
+            return;
+        }
+        nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
         if (parsed.is_discarded() || !parsed.is_object()) {
             pending->completion.SetException(
                 std::make_exception_ptr(OnlineError(what + " failed: the backend's answer is not a JSON object")));

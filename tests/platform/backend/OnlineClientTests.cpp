@@ -65,6 +65,14 @@ TEST_F(OnlineClientTest, FailedCallsSayWhatAndWhy) {
     EXPECT_EQ(OnlineServices::State(), ServicesInitializationState::Initialized);
 }
 
+TEST_F(OnlineClientTest, AnAnswerNestedPastTheLimitFailsBeforeItIsBuilt) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Script(nlohmann::json{{"operations", {{"services/init", {{"body", "{\"a\": " + deep + "}"}}}}}}.dump());
+    Task<> init = OnlineServices::InitializeAsync();
+    EXPECT_EQ(FailureOf(init),
+              "Online services initialisation failed: the backend's answer nests deeper than 512 levels");
+}
+
 TEST_F(OnlineClientTest, ARefusedConnectionNamesTheBackend) {
     const Testing::ClosedPort closed;
     BackendEndpoint::Current().SetEmbeddedAddress(closed.Address());
