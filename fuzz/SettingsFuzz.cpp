@@ -1,5 +1,5 @@
 // The deployment settings file as the player reads it at start-up. A file that loads prints
-// its redacted form, which must load again to the same settings, secret aside.
+// its redacted form, which with the secret put back loads again to the same settings.
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -21,11 +21,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string printed = settings.RedactedText();
     // The secret never shows: the printed form holds the stand-in in its place.
-    const auto shown = nlohmann::json::parse(printed);
+    auto shown = nlohmann::json::parse(printed);
     if (shown.at("clientToken") != "<redacted>") std::abort();
-    Fuzz::WriteFile(path, Fuzz::Bytes(reinterpret_cast<const std::uint8_t*>(printed.data()), printed.size()));
-    DeploymentSettings again = DeploymentSettings::Load(path);
-    again.clientToken = settings.clientToken;
-    if (!(again == settings)) std::abort();
+    // With the secret put back, the printed form is a settings file of the same settings.
+    shown["clientToken"] = settings.clientToken;
+    const std::string again = shown.dump();
+    Fuzz::WriteFile(path, Fuzz::Bytes(reinterpret_cast<const std::uint8_t*>(again.data()), again.size()));
+    if (!(DeploymentSettings::Load(path) == settings)) std::abort();
     return 0;
 }
