@@ -2,8 +2,10 @@
 // counts as empty), then written back whole by the next change, which a later player reads.
 
 #include <cstdlib>
+#include <vector>
 
 #include "fuzz/FuzzPlayer.h"
+#include "platform/engine/Files.h"
 #include "platform/engine/Preferences.h"
 
 using namespace Ostrel;
@@ -11,6 +13,7 @@ using namespace Ostrel;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     int kept = 0;
     bool had = false;
+    std::vector<std::uint8_t> written;
     {
         Fuzz::FuzzPlayer player;
         Fuzz::WriteFile(Preferences::FilePath(), Fuzz::Bytes(data, size));
@@ -19,15 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!had && kept != 7) std::abort();
         Preferences::SetInt("fuzz", 1);
         Preferences::DeleteKey("b");
-        // What was written must read back the same in the next run.
-        const std::string path = Preferences::FilePath();
-        std::error_code ec;
-        std::filesystem::copy_file(path, Fuzz::ScratchFolder() / "preferences.json",
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-        if (ec) std::abort();
+        written = Files::ReadAll(Preferences::FilePath());
     }
+    // What was written must read back the same in the next run.
     Fuzz::FuzzPlayer later;
-    std::filesystem::copy_file(Fuzz::ScratchFolder() / "preferences.json", Preferences::FilePath());
+    Fuzz::WriteFile(Preferences::FilePath(), written);
     if (Preferences::GetInt("fuzz") != 1 || Preferences::HasKey("a") != had || Preferences::GetInt("a", 7) != kept ||
         Preferences::HasKey("b")) {
         std::abort();
