@@ -14,6 +14,10 @@ namespace Ostrel::Files {
 void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteAtomically(const std::filesystem::path& path, std::string_view text);
 
+// Writes bytes to a new file that its owner alone may read (a secret key); refuses, with
+// EEXIST, a path that exists, so nothing already there is ever replaced.
+void WriteNewPrivate(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // The whole file; throws std::filesystem::filesystem_error when it cannot be read.
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path);
 std::string ReadAllText(const std::filesystem::path& path);

@@ -61,13 +61,6 @@ SigningKeyPair GenerateSigningKeyPair() {
     return pair;
 }
 
-std::string ToHex(std::span<const std::uint8_t> bytes) {
-    std::string hex(bytes.size() * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
-    hex.pop_back();
-    return hex;
-}
-
 PublicKey ParsePublicKeyHex(std::string_view hex) {
     constexpr std::string_view whiteSpace = " \t\r\n";
     const auto first = hex.find_first_not_of(whiteSpace);

@@ -4,6 +4,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
+#include "platform/web/WebAddress.h"
 #include "platform/web/WebService.h"
 
 namespace Ostrel {
@@ -102,11 +103,12 @@ void DownloadCache::Fetch(const Found& f, Done done) {
     };
     std::string error;
     const auto base = core_.Lookup().ResolvePlaceholders(f.catalog->remoteBase, error);
-    if (!base) {
+    const auto address = base ? WebAddress::FileUnder(*base, f.entry->file, error) : std::nullopt;
+    if (!address) {
         finish("key '" + f.entry->key + "': " + error);
         return;
     }
-    Get(*base + "/" + f.entry->file, [this, f, finish](WebOperation& w) {
+    Get(*address, [this, f, finish](WebOperation& w) {
         const std::string failure = StoreDownload(f, w);
         finish(failure.empty() ? std::string{} : "key '" + f.entry->key + "': " + failure);
     });

@@ -1,25 +1,16 @@
 // Build-time tool for hot-update content: signing keys, signed code-module packages and
 // metadata images.
 
+#include "platform/engine/Files.h"
 #include "platform/hotupdate/CodeModulePackage.h"
 #include "platform/hotupdate/MetadataImage.h"
 #include "platform/hotupdate/SigningKey.h"
 
 #include <sodium.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,93 +29,17 @@ constexpr const char* Usage =
     "  ostrel_packtool image NAME DESCRIBED_FILE IMAGE_OUT\n"
     "      metadata image naming NAME and describing DESCRIBED_FILE\n";
 
-std::string ErrnoText(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error(ErrnoText("cannot open", path));
-    }
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return bytes;
-}
-
-void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& path) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::runtime_error(ErrnoText("cannot write", path));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-}
-
-// Writes through a temporary file and a rename, so an interrupted run never leaves a
-// half-written output in place of a good one.
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw std::runtime_error(ErrnoText("cannot create", temporary));
-    }
-    try {
-        WriteAll(fd, bytes, temporary);
-    } catch (...) {
-        ::close(fd);
-        std::remove(temporary.c_str());
-        throw;
-    }
-    if (::close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string message = ErrnoText("cannot write", path);
-        std::remove(temporary.c_str());
-        throw std::runtime_error(message);
-    }
-}
-
-// A secret key is created only where no file exists yet, readable by its owner alone: an
-// existing key is never replaced, since packages signed with it would no longer verify.
-void WriteSecretFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw std::runtime_error(ErrnoText("refusing to write the secret key to", path));
-    }
-    try {
-        WriteAll(fd, bytes, path);
-    } catch (...) {
-        ::close(fd);
-        std::remove(path.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const std::string message = ErrnoText("cannot write", path);
-        std::remove(path.c_str());
-        throw std::runtime_error(message);
-    }
-}
-
-std::span<const std::uint8_t> AsBytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 int KeyGen(const std::string& secretPath, const std::string& publicPath) {
     const Ostrel::SigningKeyPair pair = Ostrel::GenerateSigningKeyPair();
-    WriteSecretFile(secretPath, pair.secretKey.Bytes());
-    WriteFileReplacing(publicPath, AsBytes(Ostrel::ToHex(pair.publicKey) + "\n"));
+    // An existing key is never replaced: packages signed with it would no longer verify.
+    Ostrel::Files::WriteNewPrivate(secretPath, pair.secretKey.Bytes());
+    Ostrel::Files::WriteAtomically(publicPath, Ostrel::ToHex(pair.publicKey) + "\n");
     return 0;
 }
 
 int Sign(const std::string& secretPath, const std::string& soPath, const std::string& packagePath,
          const std::string& name) {
-    Bytes secretBytes = ReadFile(secretPath);
+    Bytes secretBytes = Ostrel::Files::ReadAll(secretPath);
     const Ostrel::SecretKey key = [&] {
         try {
             auto parsed = Ostrel::SecretKey::FromBytes(secretBytes);
@@ -135,14 +50,14 @@ int Sign(const std::string& secretPath, const std::string& soPath, const std::st
             throw;
         }
     }();
-    const Bytes sharedObject = ReadFile(soPath);
-    WriteFileReplacing(packagePath, Ostrel::BuildCodeModulePackage(name, sharedObject, key));
+    const Bytes sharedObject = Ostrel::Files::ReadAll(soPath);
+    Ostrel::Files::WriteAtomically(packagePath, Ostrel::BuildCodeModulePackage(name, sharedObject, key));
     return 0;
 }
 
 int Image(const std::string& name, const std::string& describedPath, const std::string& imagePath) {
-    const Bytes described = ReadFile(describedPath);
-    WriteFileReplacing(imagePath, Ostrel::BuildMetadataImage(name, described));
+    const Bytes described = Ostrel::Files::ReadAll(describedPath);
+    Ostrel::Files::WriteAtomically(imagePath, Ostrel::BuildMetadataImage(name, described));
     return 0;
 }
 

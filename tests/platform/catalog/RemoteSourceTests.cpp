@@ -204,3 +204,18 @@ TEST_F(RemoteFixture, FailedCheckReportsTheCatalog) {
     EXPECT_EQ(check.Status(), OperationStatus::Failed);
     EXPECT_NE(check.Error().find("'net'"), std::string::npos) << check.Error();
 }
+
+TEST_F(RemoteFixture, FileNamesThatAreNotPlainInAnAddressAreEscaped) {
+    ContentPackBuilder pack("net");
+    pack.SetRemoteBase(server.Base() + "/files");
+    pack.Add(Entry{"Spaced", "text", "a b.txt", {}, {}, true}, "spaced");
+    pack.Add(Entry{"Hashed", "text", "sub/a#b.txt", {}, {}, true}, "hashed");
+    Publish(pack);
+    AddMemory(pack);
+    for (const auto& [key, text] : std::map<std::string, std::string>{{"Spaced", "spaced"}, {"Hashed", "hashed"}}) {
+        auto h = catalog().LoadAsset<TextAsset>(key);
+        AwaitNet(h);
+        ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << key << ": " << h.Error();
+        EXPECT_EQ(h.Result()->Text(), text);
+    }
+}
