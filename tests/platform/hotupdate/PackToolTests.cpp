@@ -1,3 +1,4 @@
+#include "platform/engine/Files.h"
 #include "platform/hotupdate/CodeModule.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/MetadataRegistry.h"
@@ -52,43 +53,43 @@ TEST_F(PackToolTest, KeysAndSignedPackageLoadThroughTheRuntime) {
     struct stat info {};
     ASSERT_EQ(::stat(At("module.key").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    const std::string publicHex = Testing::ReadText(At("module.pub"));
+    const std::string publicHex = Files::ReadAllText(At("module.pub"));
     ASSERT_EQ(publicHex.size(), 65u);
     EXPECT_EQ(publicHex.back(), '\n');
 
     ASSERT_EQ(RunTool({"sign", At("module.key"), OSTREL_TEST_MODULE_PATH, At("HotUpdate.pkg"), "HotUpdate.dll"}), 0);
     const std::string mark = At("mark");
     ASSERT_EQ(::setenv("OSTREL_TEST_MODULE_MARK", mark.c_str(), 1), 0);
-    const CodeModule loaded = CodeModule::Load(Testing::ReadBytes(At("HotUpdate.pkg")), publicHex);
+    const CodeModule loaded = CodeModule::Load(Files::ReadAll(At("HotUpdate.pkg")), publicHex);
     EXPECT_EQ(loaded.Name(), "HotUpdate.dll");
-    EXPECT_EQ(Testing::ReadText(mark), "first\n");
+    EXPECT_EQ(Files::ReadAllText(mark), "first\n");
 }
 
 TEST_F(PackToolTest, SignNamesThePackageAfterTheFileByDefault) {
     ASSERT_EQ(RunTool({"keygen", At("k"), At("k.pub")}), 0);
     ASSERT_EQ(RunTool({"sign", At("k"), OSTREL_TEST_MODULE_PATH, At("p")}), 0);
-    const CodeModule loaded = CodeModule::Load(Testing::ReadBytes(At("p")), Testing::ReadText(At("k.pub")));
+    const CodeModule loaded = CodeModule::Load(Files::ReadAll(At("p")), Files::ReadAllText(At("k.pub")));
     EXPECT_EQ(loaded.Name(), std::filesystem::path(OSTREL_TEST_MODULE_PATH).filename().string());
 }
 
 TEST_F(PackToolTest, NeverReplacesASecretKeyAndRefusesADamagedOne) {
     ASSERT_EQ(RunTool({"keygen", At("k"), At("k.pub")}), 0);
-    const Bytes original = Testing::ReadBytes(At("k"));
+    const Bytes original = Files::ReadAll(At("k"));
     EXPECT_NE(RunTool({"keygen", At("k"), At("other.pub")}), 0);
-    EXPECT_EQ(Testing::ReadBytes(At("k")), original);
+    EXPECT_EQ(Files::ReadAll(At("k")), original);
 
     Bytes damaged = original;
     damaged[3] ^= 0x10;
-    Testing::WriteBytes(At("damaged"), damaged);
+    Files::WriteAtomically(At("damaged"), damaged);
     EXPECT_NE(RunTool({"sign", At("damaged"), OSTREL_TEST_MODULE_PATH, At("p")}), 0);
     EXPECT_FALSE(std::filesystem::exists(At("p")));
 }
 
 TEST_F(PackToolTest, ImageRegistersUnderItsName) {
-    Testing::WriteBytes(At("described"), Bytes{1, 2, 3});
+    Files::WriteAtomically(At("described"), Bytes{1, 2, 3});
     ASSERT_EQ(RunTool({"image", "Z_GamePackage.dll", At("described"), At("image")}), 0);
     MetadataRegistry registry;
-    EXPECT_EQ(registry.Register(Testing::ReadBytes(At("image")), MetadataMode::SuperSet), LoadImageErrorCode::Ok);
+    EXPECT_EQ(registry.Register(Files::ReadAll(At("image")), MetadataMode::SuperSet), LoadImageErrorCode::Ok);
     EXPECT_TRUE(registry.IsRegistered("Z_GamePackage.dll"));
 }
 
