@@ -13,10 +13,10 @@
 #include <system_error>
 
 #include "foundation/Debugger.h"
+#include "foundation/FoundationSettings.h"
 #include "foundation/SaveScramble.h"
 #include "foundation/Utf8.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Files.h"
 
 namespace {
@@ -137,7 +137,7 @@ const std::string& FileData::prePath() {
 
 std::uint8_t FileData::KeyByte() {
     // One key for the whole run: files written with another key would not read back.
-    static const std::uint8_t key = Ostrel::DeploymentSettings::Current().saveFileKey;
+    static const std::uint8_t key = FoundationSettings::saveFileKey.Value();
     return key;
 }
 

@@ -8,11 +8,11 @@
 #include "boot/MainEntry.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "player/PlayerArguments.h"
 
@@ -64,9 +64,8 @@ bool EntryReached(const Ostrel::Ref<Ostrel::SceneObject>& boot) {
 }
 
 int Run(const Player::Arguments& args) {
-    Ostrel::DeploymentSettings::SetCurrent(args.settingsFile.empty()
-                                               ? Ostrel::DeploymentSettings::Defaults()
-                                               : Ostrel::DeploymentSettings::Load(args.settingsFile));
+    // The settings of every layer linked in, from one file; none: every default.
+    if (!args.settingsFile.empty()) Ostrel::SettingValues::SetCurrent(Ostrel::SettingValues::Load(args.settingsFile));
     Ostrel::PlayerOptions options;
     options.persistentDataPath = args.dataFolder.empty() ? DefaultDataFolder() : args.dataFolder;
     if (!args.deviceId.empty()) options.deviceUniqueIdentifier = args.deviceId;

@@ -38,8 +38,9 @@ protected:
     }
 };
 
-TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
-    const Outcome run = RunPlayer(Common() + " --settings " + OSTREL_SAMPLE_SETTINGS);
+TEST_F(PlayerProcess, TheTestDeviceBootsTheSampleContentToThePlayLogic) {
+    const Outcome run =
+        RunPlayer(Common() + " --settings " + OSTREL_SAMPLE_SETTINGS + " --device-id 0123456789abcdef0123456789abcdef");
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::size_t at = 0;
     for (const char* line : {"TestLoadPath\n", "start load assembly\n", "finish load assembly\n",
@@ -51,11 +52,10 @@ TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
 }
 
-TEST_F(PlayerProcess, AnotherDeviceBootsWithoutTheTestPath) {
-    const Outcome run = RunPlayer(Common() + " --settings " + OSTREL_SAMPLE_SETTINGS +
-                                  " --device-id ffffffffffffffffffffffffffffffff --frames 30");
+TEST_F(PlayerProcess, APlainRunIsNotTheTestDevice) {
+    const Outcome run = RunPlayer(Common() + " --settings " + OSTREL_SAMPLE_SETTINGS + " --frames 30");
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("TestLoadPath"), std::string::npos);
+    EXPECT_EQ(run.output.find("TestLoadPath"), std::string::npos) << run.output;
 }
 
 TEST_F(PlayerProcess, WithoutTheSigningKeyTheModuleIsRefusedAndThePlayerFails) {

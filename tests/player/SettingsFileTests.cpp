@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "boot/BootSettings.h"
+#include "foundation/FoundationSettings.h"
+#include "game/GameSettings.h"
+#include "platform/engine/Settings.h"
+
+// The one settings file of the player: every layer's settings, under today's names.
+namespace {
+
+TEST(SettingsFile, DefaultsAreDocumentedValuesWithoutSecret) {
+    EXPECT_EQ(BootSettings::contentDeliveryHost.Default(), "cdn.example.invalid");
+    EXPECT_EQ(BootSettings::testDeviceId.Default().size(), 32u);
+    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://192.168.1.100:8080/Tessarvault");
+    EXPECT_EQ(BootSettings::moduleSigningPublicKey.Default(), "");
+    EXPECT_EQ(FoundationSettings::saveFileKey.Default(), 167);
+    EXPECT_EQ(GameSettings::clientToken.Default(), "");
+    ASSERT_EQ(GameSettings::networkTimeSources.Default().size(), 9u);
+    for (const auto& source : GameSettings::networkTimeSources.Default())
+        EXPECT_TRUE(source.starts_with("https://")) << source;
+}
+
+TEST(SettingsFile, SampleFileHoldsEverySettingAtItsDefault) {
+    const auto sample = std::filesystem::path(__FILE__).parent_path() / "../../samples/settings.json";
+    EXPECT_EQ(Ostrel::SettingValues::Load(sample).RedactedText(), Ostrel::SettingValues().RedactedText());
+}
+
+TEST(SettingsFile, EachLayersRulesHold) {
+    struct Case {
+        const char* setting;
+        const char* value;  // as JSON
+    };
+    const Case refused[] = {
+        {"testDeviceId", R"("0123456789ABCDEF0123456789ABCDEF")"},
+        {"testDeviceId", R"("0123")"},
+        {"localContentServer", R"("8.8.8.8")"},
+        {"localContentServer", R"("192.168.1")"},
+        {"contentDeliveryHost", R"("https://cdn.example.org/x")"},
+        {"contentBucketId", R"("a/b")"},
+        {"moduleSigningPublicKey", R"("abc")"},
+        {"saveFileKey", "256"},
+        {"gamePlatformClientId", R"("")"},
+        {"backendServer", R"("http://backend.example.org")"},
+        {"backendServer", R"("ftp://10.0.0.1")"},
+        {"networkTimeSources", R"([])"},
+    };
+    for (const Case& c : refused) {
+        const auto values = nlohmann::json::object({{c.setting, nlohmann::json::parse(c.value)}});
+        try {
+            Ostrel::SettingValues::Parse(values, "test");
+            ADD_FAILURE() << c.setting << " = " << c.value << " was accepted";
+        } catch (const Ostrel::SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.setting), std::string::npos) << e.what();
+        }
+    }
+    const auto accepted = Ostrel::SettingValues::Parse(
+        {{"localContentServer", "10.0.0.7"},
+         {"moduleSigningPublicKey", "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff"}},
+        "test");
+    Ostrel::SettingValues::SetCurrent(accepted);
+    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://10.0.0.7:8080/Tessarvault");
+    Ostrel::SettingValues::SetCurrent({});
+}
+
+}  // namespace
