@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace Player {
+namespace PlayerCommandLine {
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
     Arguments parsed;
@@ -43,4 +43,4 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     return parsed;
 }
 
-}  // namespace Player
+}  // namespace PlayerCommandLine

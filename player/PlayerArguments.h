@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace Player {
+namespace PlayerCommandLine {
 
 struct Arguments {
     std::string contentFolder;
@@ -23,4 +23,4 @@ inline constexpr const char* Usage =
     "usage: player --content DIR [--settings FILE] [--data DIR] [--frames N | --seconds S] [--realtime] "
     "[--device-id ID]";
 
-}  // namespace Player
+}  // namespace PlayerCommandLine

@@ -63,7 +63,7 @@ bool EntryReached(const Ostrel::Ref<Ostrel::SceneObject>& boot) {
     return false;
 }
 
-int Run(const Player::Arguments& args) {
+int Run(const PlayerCommandLine::Arguments& args) {
     // The settings of every layer linked in, from one file; none: every default.
     if (!args.settingsFile.empty()) Ostrel::SettingValues::SetCurrent(Ostrel::SettingValues::Load(args.settingsFile));
     Ostrel::PlayerOptions options;
@@ -125,11 +125,11 @@ int Run(const Player::Arguments& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    Player::Arguments args;
+    PlayerCommandLine::Arguments args;
     try {
-        args = Player::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        args = PlayerCommandLine::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
-        std::cout << "player: " << e.what() << "\n" << Player::Usage << "\n";
+        std::cout << "player: " << e.what() << "\n" << PlayerCommandLine::Usage << "\n";
         return 2;
     }
     try {

@@ -59,8 +59,8 @@ std::vector<std::uint8_t> MemorySource::Read(std::string_view file) const {
     if (const std::string problem = ContentPath::Problem(file); !problem.empty()) {
         throw ContentSourceError("file '" + ContentPath::Printable(file) + "': " + problem);
     }
-    const auto it = files.find(file);
-    if (it == files.end()) throw ContentSourceError("file '" + std::string(file) + "' is missing in memory");
+    const auto it = files_.find(file);
+    if (it == files_.end()) throw ContentSourceError("file '" + std::string(file) + "' is missing in memory");
     return it->second;
 }
 

@@ -46,14 +46,14 @@ class MemorySource : public ContentSource {
 public:
     std::string Describe() const override { return "memory"; }
     std::vector<std::uint8_t> Read(std::string_view file) const override;
-    void Put(std::string file, std::vector<std::uint8_t> bytes) { files[std::move(file)] = std::move(bytes); }
+    void Put(std::string file, std::vector<std::uint8_t> bytes) { files_[std::move(file)] = std::move(bytes); }
     void Put(std::string file, std::string_view text) {
         Put(std::move(file), std::vector<std::uint8_t>(text.begin(), text.end()));
     }
-    void Remove(const std::string& file) { files.erase(file); }
+    void Remove(const std::string& file) { files_.erase(file); }
 
 private:
-    std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
 };
 
 namespace ContentPath {

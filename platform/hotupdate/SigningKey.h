@@ -35,12 +35,12 @@ public:
     // wrong or the public half does not belong to the seed (a damaged key file).
     static SecretKey FromBytes(std::span<const std::uint8_t> bytes);
 
-    std::span<const std::uint8_t, SecretKeySize> Bytes() const { return bytes; }
+    std::span<const std::uint8_t, SecretKeySize> Bytes() const { return bytes_; }
     PublicKey GetPublicKey() const;
 
 private:
     friend SigningKeyPair GenerateSigningKeyPair();
-    std::array<std::uint8_t, SecretKeySize> bytes{};
+    std::array<std::uint8_t, SecretKeySize> bytes_{};
 };
 
 struct SigningKeyPair {

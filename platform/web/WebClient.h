@@ -32,7 +32,7 @@ public:
     std::size_t PendingCount() const noexcept;
 
 private:
-    std::shared_ptr<WebClientCore> core;
+    std::shared_ptr<WebClientCore> core_;
 };
 
 }  // namespace Ostrel

@@ -10,16 +10,16 @@ namespace Ostrel {
 class WebService {
 public:
     explicit WebService(Player& player) {
-        player.AddPhaseHook(FramePhase::WebRequests, [this] { client.Poll(); });
+        player.AddPhaseHook(FramePhase::WebRequests, [this] { client_.Poll(); });
     }
     WebService(const WebService&) = delete;
     WebService& operator=(const WebService&) = delete;
 
     static WebService& Current() { return Player::Current().Service<WebService>(); }
-    WebClient& Client() { return client; }
+    WebClient& Client() { return client_; }
 
 private:
-    WebClient client;
+    WebClient client_;
 };
 
 }  // namespace Ostrel

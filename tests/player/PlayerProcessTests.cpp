@@ -80,7 +80,7 @@ TEST_F(PlayerProcess, BadSettingsEndTheRunWithAReason) {
 }
 
 TEST(PlayerArguments, RejectsWhatItCannotUse) {
-    using Player::ParseArguments;
+    using PlayerCommandLine::ParseArguments;
     EXPECT_THROW(ParseArguments({}), std::invalid_argument);
     EXPECT_THROW(ParseArguments({"--content", "x", "--frames", "0"}), std::invalid_argument);
     EXPECT_THROW(ParseArguments({"--content", "x", "--frames", "2", "--seconds", "1"}), std::invalid_argument);

@@ -3,8 +3,8 @@
 // Internal to the web layer: the state a client shares with its operations, so that an
 // operation can cancel itself and outlive its client safely.
 
-#include "platform/web/detail/CurlHandles.h"
 #include "platform/web/WebRequest.h"
+#include "platform/web/detail/CurlHandles.h"
 
 #include <cstddef>
 #include <memory>
@@ -36,12 +36,12 @@ private:
     void Perform(std::vector<std::shared_ptr<WebOperation>>& finished);
     void FailRunning(const std::string& reason, std::vector<std::shared_ptr<WebOperation>>& finished);
 
-    CurlMultiHandle multi;
-    std::unordered_map<CURL*, std::shared_ptr<WebOperation>> running;
-    std::vector<std::shared_ptr<WebOperation>> refused;
-    std::vector<std::shared_ptr<WebOperation>> callbacksDue;
-    bool polling = false;
-    bool closed = false;
+    CurlMultiHandle multi_;
+    std::unordered_map<CURL*, std::shared_ptr<WebOperation>> running_;
+    std::vector<std::shared_ptr<WebOperation>> refused_;
+    std::vector<std::shared_ptr<WebOperation>> callbacksDue_;
+    bool polling_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace Ostrel

@@ -23,13 +23,13 @@ const Setting<std::vector<std::string>> sources{"sources", {"https://a.example.o
 class SettingsTest : public ::testing::Test {
 protected:
     SettingsTest()
-        : folder_(std::filesystem::temp_directory_path() / ("ostrel-settings-" + std::to_string(::getpid()))) {
-        std::filesystem::create_directories(folder_);
+        : folder(std::filesystem::temp_directory_path() / ("ostrel-settings-" + std::to_string(::getpid()))) {
+        std::filesystem::create_directories(folder);
     }
-    ~SettingsTest() override { std::filesystem::remove_all(folder_); }
+    ~SettingsTest() override { std::filesystem::remove_all(folder); }
 
     std::filesystem::path Write(const std::string& text) {
-        const std::filesystem::path path = folder_ / "settings.json";
+        const std::filesystem::path path = folder / "settings.json";
         Files::WriteAtomically(path, text);
         return path;
     }
@@ -46,7 +46,7 @@ protected:
         return "";
     }
 
-    std::filesystem::path folder_;
+    std::filesystem::path folder;
 };
 
 TEST_F(SettingsTest, FileOverridesOnlyWhatItNamesAndCurrentIsDefaultsUntilSet) {
@@ -92,7 +92,7 @@ TEST_F(SettingsTest, BadFilesNameTheFileAndTheSetting) {
         EXPECT_NE(message.find("settings.json"), std::string::npos) << message;
         EXPECT_NE(message.find(c.named), std::string::npos) << c.text << " -> " << message;
     }
-    const auto missing = folder_ / "absent.json";
+    const auto missing = folder / "absent.json";
     EXPECT_THROW(
         {
             try {
