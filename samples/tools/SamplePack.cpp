@@ -2,7 +2,7 @@
 // signed play-logic module, the entry template and generated sounds; and the sample settings
 // with the development module-signing key.
 //
-// usage: ostrel_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT DESCRIBED...
+// usage: game_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT DESCRIBED...
 //   DESCRIBED: five files the code images describe, in the order of the content manager's list.
 
 #include <cmath>
@@ -77,7 +77,7 @@ std::string Trim(std::string s) {
 
 int main(int argc, char** argv) {
     if (argc != 6 + 5) {
-        std::cerr << "usage: ostrel_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT "
+        std::cerr << "usage: game_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT "
                      "DESCRIBED x5\n";
         return 2;
     }

@@ -28,6 +28,14 @@ std::string CatalogLookup::Install(std::shared_ptr<const CatalogData> catalog) {
     return catalogs_.back()->id;
 }
 
+std::vector<std::shared_ptr<const CatalogData>> CatalogLookup::Updatable() const {
+    std::vector<std::shared_ptr<const CatalogData>> out;
+    for (const auto& c : catalogs_) {
+        if (!c->updateHash.empty()) out.push_back(c);
+    }
+    return out;
+}
+
 std::shared_ptr<const CatalogData> CatalogLookup::ById(const std::string& id) const {
     std::shared_ptr<const CatalogData> match;
     for (const auto& c : catalogs_) {

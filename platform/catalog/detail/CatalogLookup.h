@@ -31,6 +31,8 @@ public:
     // Adds the catalog, or puts it in place of the one with its id; answers the id.
     std::string Install(std::shared_ptr<const CatalogData> catalog);
     const std::vector<std::shared_ptr<const CatalogData>>& Catalogs() const { return catalogs_; }
+    // The catalogs that publish updates (they have an update hash address), in order.
+    std::vector<std::shared_ptr<const CatalogData>> Updatable() const;
     // The catalog with that id, none when there is none.
     std::shared_ptr<const CatalogData> ById(const std::string& id) const;
 

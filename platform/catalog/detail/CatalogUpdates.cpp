@@ -17,10 +17,7 @@ std::string Trimmed(std::string s) {
 }  // namespace
 
 void CatalogUpdates::Check(const Operation& op, bool autoRelease) {
-    std::vector<std::shared_ptr<const CatalogData>> updatable;
-    for (const auto& c : core_.Lookup().Catalogs()) {
-        if (!c->updateHash.empty()) updatable.push_back(c);
-    }
+    const std::vector<std::shared_ptr<const CatalogData>> updatable = core_.Lookup().Updatable();
     if (updatable.empty()) {
         core_.Finish(op, {}, autoRelease);
         return;
@@ -59,11 +56,7 @@ void CatalogUpdates::Check(const Operation& op, bool autoRelease) {
 
 void CatalogUpdates::Apply(const Operation& op, std::vector<std::string> ids, bool autoRelease) {
     std::vector<std::shared_ptr<const CatalogData>> targets;
-    if (ids.empty()) {
-        for (const auto& c : core_.Lookup().Catalogs()) {
-            if (!c->updateHash.empty()) targets.push_back(c);
-        }
-    }
+    if (ids.empty()) targets = core_.Lookup().Updatable();
     for (const std::string& id : ids) {
         const std::shared_ptr<const CatalogData> match = core_.Lookup().ById(id);
         if (!match || match->updateCatalog.empty()) {
