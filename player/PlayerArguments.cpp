@@ -1,46 +1,141 @@
 #include "player/PlayerArguments.h"
 
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <stdexcept>
+#include <string_view>
 
-namespace PlayerCommandLine {
+namespace PlayerProgram {
+namespace {
+
+int WholeNumber(std::string_view option, const std::string& text, int least, int most) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+        throw std::invalid_argument(std::string(option) + " needs a whole number from " + std::to_string(least) +
+                                    " to " + std::to_string(most) + ", not '" + text + "'");
+    }
+    return value;
+}
+
+double Seconds(std::string_view option, const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+        value <= 0 || value > MaximumSeconds) {
+        throw std::invalid_argument(std::string(option) + " needs a number of seconds above 0 and up to " +
+                                    std::to_string(static_cast<int>(MaximumSeconds)) + ", not '" + text + "'");
+    }
+    return value;
+}
+
+struct Option {
+    const char* name;
+    const char* alias;      // nullptr: none
+    const char* valueName;  // nullptr: a flag
+    const char* help;
+    void (*apply)(Arguments& parsed, const std::string& value);
+};
+
+const Option Options[] = {
+    {"--content", nullptr, "DIR", "content folder to boot (required): startup/ and catalog.json",
+     [](Arguments& a, const std::string& v) { a.contentFolder = v; }},
+    {"--settings", nullptr, "FILE", "deployment settings (JSON); without it, every setting's default",
+     [](Arguments& a, const std::string& v) { a.settingsFile = v; }},
+    {"--data", nullptr, "DIR",
+     "persistent data folder (default: ~/.local/share/ostrel-player, or under $XDG_DATA_HOME)",
+     [](Arguments& a, const std::string& v) { a.dataFolder = v; }},
+    {"--device-id", nullptr, "ID", "the device's unique identifier (default: an ordinary device, not the test device)",
+     [](Arguments& a, const std::string& v) { a.deviceId = v; }},
+    {"--frames", nullptr, "N", "run exactly N frames, 1 to 2147483647",
+     [](Arguments& a, const std::string& v) { a.frames = WholeNumber("--frames", v, 1, INT_MAX); }},
+    {"--seconds", nullptr, "S", "run S seconds of game time (wall-clock time with --realtime), 0 < S <= 86400",
+     [](Arguments& a, const std::string& v) { a.seconds = Seconds("--seconds", v); }},
+    {"--realtime", nullptr, nullptr, "frames take real time, paced to the target frame rate",
+     [](Arguments& a, const std::string&) { a.realTime = true; }},
+    {"--no-frame-wait", nullptr, nullptr, "frames never wait for transfers in flight",
+     [](Arguments& a, const std::string&) { a.frameWait = false; }},
+    {"--help", "-h", nullptr, "print this text and exit",
+     [](Arguments& a, const std::string&) { a.command = Command::Help; }},
+    {"--version", nullptr, nullptr, "print the version and exit",
+     [](Arguments& a, const std::string&) { a.command = Command::Version; }},
+};
+
+const Option* Find(std::string_view name) {
+    for (const Option& option : Options) {
+        if (name == option.name || (option.alias != nullptr && name == option.alias)) return &option;
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 Arguments ParseArguments(const std::vector<std::string>& args) {
     Arguments parsed;
-    auto value = [&](std::size_t& i) -> const std::string& {
-        if (i + 1 >= args.size()) throw std::invalid_argument(args[i] + " needs a value");
-        return args[++i];
-    };
+    bool helpOrVersion = false;
+    std::string problem;  // the first one; reported unless --help or --version is asked for
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--content") {
-            parsed.contentFolder = value(i);
-        } else if (a == "--settings") {
-            parsed.settingsFile = value(i);
-        } else if (a == "--data") {
-            parsed.dataFolder = value(i);
-        } else if (a == "--device-id") {
-            parsed.deviceId = value(i);
-        } else if (a == "--realtime") {
-            parsed.realTime = true;
-        } else if (a == "--frames") {
-            const std::string& v = value(i);
-            std::size_t used = 0;
-            const int n = std::stoi(v, &used);
-            if (used != v.size() || n <= 0) throw std::invalid_argument("--frames needs a positive whole number");
-            parsed.frames = n;
-        } else if (a == "--seconds") {
-            const std::string& v = value(i);
-            std::size_t used = 0;
-            const double s = std::stod(v, &used);
-            if (used != v.size() || !(s > 0)) throw std::invalid_argument("--seconds needs a positive number");
-            parsed.seconds = s;
-        } else {
-            throw std::invalid_argument("unknown argument " + a);
+        std::string name = args[i];
+        std::optional<std::string> value;
+        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name.resize(equals);
+        }
+        const Option* option = Find(name);
+        try {
+            if (option == nullptr) throw std::invalid_argument("unknown option '" + args[i] + "'");
+            if (option->valueName == nullptr && value) {
+                throw std::invalid_argument(name + " takes no value");
+            }
+            if (option->valueName != nullptr && !value) {
+                if (i + 1 >= args.size()) throw std::invalid_argument(name + " needs a value: " + option->valueName);
+                value = args[++i];
+            }
+            option->apply(parsed, value.value_or(std::string()));
+            if (parsed.command != Command::Run) helpOrVersion = true;
+        } catch (const std::invalid_argument& e) {
+            if (problem.empty()) problem = e.what();
         }
     }
+    if (helpOrVersion) return parsed;
+    if (!problem.empty()) throw std::invalid_argument(problem);
     if (parsed.contentFolder.empty()) throw std::invalid_argument("--content DIR is required");
     if (parsed.frames && parsed.seconds) throw std::invalid_argument("give --frames or --seconds, not both");
     return parsed;
 }
 
-}  // namespace PlayerCommandLine
+std::string UsageText() {
+    std::string text =
+        "usage: player --content DIR [--settings FILE] [--data DIR] [--frames N | --seconds S] [--realtime]\n"
+        "              [--no-frame-wait] [--device-id ID]\n"
+        "       player --help | --version\n"
+        "\n"
+        "Boots the content folder's start-up scene and runs frames until the boot has handed over to\n"
+        "the play logic's entry object. Frames have a fixed step of 1/60 s; a frame with transfers in\n"
+        "flight waits for them, up to its own time. Without --frames or --seconds the run ends a few\n"
+        "frames after the entry took over, or after 600 frames; frames with transfers in flight do not\n"
+        "count within the first 10 s of wall-clock time.\n"
+        "\n"
+        "options:\n";
+    for (const Option& option : Options) {
+        std::string left = "  " + std::string(option.name);
+        if (option.alias != nullptr) left += ", " + std::string(option.alias);
+        if (option.valueName != nullptr) left += " " + std::string(option.valueName);
+        if (left.size() < 22)
+            left.resize(22, ' ');
+        else
+            left += "\n" + std::string(22, ' ');
+        text += left + option.help + "\n";
+    }
+    text +=
+        "\n"
+        "exit codes:\n"
+        "  0  the boot reached the play logic's entry object (and --help, --version)\n"
+        "  1  the boot did not reach it: it failed, or the run's budget ended first\n"
+        "  2  the command line cannot be used\n"
+        "  3  the player cannot start: settings file, data folder or start-up content unusable\n";
+    return text;
+}
+
+}  // namespace PlayerProgram

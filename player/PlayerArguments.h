@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
-namespace PlayerCommandLine {
+namespace PlayerProgram {
+
+// What the command line asks for.
+enum class Command { Run, Help, Version };
 
 struct Arguments {
+    Command command = Command::Run;
     std::string contentFolder;
     std::string settingsFile;
     std::string dataFolder;
@@ -14,13 +18,16 @@ struct Arguments {
     std::optional<int> frames;
     std::optional<double> seconds;
     bool realTime = false;
+    bool frameWait = true;
 };
 
-// Parses the command line; throws std::invalid_argument with a one-line reason.
+inline constexpr double MaximumSeconds = 86400;
+
+// Parses the command line; throws std::invalid_argument with a one-line reason. --help and
+// --version win over everything else on the line.
 Arguments ParseArguments(const std::vector<std::string>& args);
 
-inline constexpr const char* Usage =
-    "usage: player --content DIR [--settings FILE] [--data DIR] [--frames N | --seconds S] [--realtime] "
-    "[--device-id ID]";
+// The usage text: synopsis, every option, the exit codes.
+std::string UsageText();
 
-}  // namespace PlayerCommandLine
+}  // namespace PlayerProgram

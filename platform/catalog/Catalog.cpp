@@ -28,6 +28,10 @@ void Catalog::SetPlaceholderResolver(std::function<std::optional<std::string>(st
     core_->Lookup().SetResolver(std::move(resolver));
 }
 
+void Catalog::SetFailureListener(std::function<void(const std::string& error)> listener) {
+    core_->SetFailureListener(std::move(listener));
+}
+
 ContentHandle Catalog::InitializeAsync(bool autoReleaseHandle) {
     auto op = core_->NewOperation("initialisation");
     std::string error;

@@ -40,6 +40,7 @@ Player::~Player() {
     destroyQueue_.clear();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+    transferWatches_.clear();
     while (!services_.empty()) services_.pop_back();
     serviceSlots_.clear();
     current = previous_;
@@ -71,10 +72,28 @@ void Player::ReportException(std::exception_ptr error) {
     }
 }
 
+void Player::AddTransferWatch(TransferWatch watch) { transferWatches_.push_back(std::move(watch)); }
+
+bool Player::TransfersInFlight() const {
+    return std::any_of(transferWatches_.begin(), transferWatches_.end(),
+                       [](const TransferWatch& watch) { return watch.inFlight(); });
+}
+
+void Player::WaitForTransfers(std::chrono::steady_clock::time_point deadline) const {
+    for (const TransferWatch& watch : transferWatches_) {
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        if (watch.inFlight()) watch.waitUntil(deadline);
+    }
+}
+
 void Player::Tick() {
+    const auto frameStart =
+        options_.waitForTransfers ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     AdvanceTime();
     frameKeys_ = std::exchange(pendingKeys_, {});
     frameTouches_ = std::exchange(pendingTouches_, {});
+    frameMouse_ = pendingMouse_;
+    pendingMouse_.wentDown = pendingMouse_.wentUp = pendingMouse_.moved = false;
     RunStarts();
     RunUpdates(false);
     RunHooks();
@@ -83,6 +102,10 @@ void Player::Tick() {
     RunDestroyQueue();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+    if (options_.waitForTransfers) {
+        WaitForTransfers(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(options_.fixedDeltaTime)));
+    }
 }
 
 void Player::RunHooks() {
@@ -118,9 +141,10 @@ void Player::AdvanceTime() {
 void Player::RunStarts() {
     scratch_.swap(pendingStarts_);
     pendingStarts_.clear();
-    for (Component* c : scratch_) c->startQueued_ = false;
+    for (Component* c : scratch_)
+        if (c != nullptr) c->startIndex_ = Component::NotListed;
     for (Component* c : scratch_) {
-        if (c->IsDestroyed() || c->started_) continue;
+        if (c == nullptr || c->IsDestroyed() || c->started_) continue;
         if (!c->live_) continue;  // queued again when it is enabled
         c->started_ = true;
         ComponentRunner::Guard([c] { c->OnFirstFrame(); });
@@ -235,5 +259,26 @@ int Input::TouchCount() { return static_cast<int>(Player::Current().frameTouches
 Touch Input::GetTouch(int index) { return Player::Current().frameTouches_.at(static_cast<std::size_t>(index)); }
 void Input::InjectKeyDown(KeyCode key) { Player::Current().pendingKeys_.push_back(key); }
 void Input::InjectTouch(Touch touch) { Player::Current().pendingTouches_.push_back(touch); }
+Vector2 Input::MousePosition() { return Player::Current().frameMouse_.position; }
+bool Input::GetMouseButton() { return Player::Current().frameMouse_.held; }
+bool Input::GetMouseButtonDown() { return Player::Current().frameMouse_.wentDown; }
+bool Input::GetMouseButtonUp() { return Player::Current().frameMouse_.wentUp; }
+const MouseState& Input::Mouse() { return Player::Current().frameMouse_; }
+void Input::InjectMouseMove(Vector2 position) {
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.moved = mouse.moved || !(mouse.position == position);
+    mouse.position = position;
+}
+void Input::InjectMouseDown(Vector2 position) {
+    InjectMouseMove(position);
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.held = mouse.wentDown = true;
+}
+void Input::InjectMouseUp(Vector2 position) {
+    InjectMouseMove(position);
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.held = false;
+    mouse.wentUp = true;
+}
 
 }  // namespace Ostrel

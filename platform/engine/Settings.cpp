@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonNesting.h"
 
 namespace Ostrel {
 namespace {
@@ -50,17 +51,18 @@ void RegisterSetting(std::string name, nlohmann::json defaultValue, SettingCheck
 
 SettingValues SettingValues::Parse(const nlohmann::json& values, const std::string& source) {
     if (!values.is_object()) Fail(source, "must hold one JSON object of settings");
+    nlohmann::json checked = nlohmann::json::object();
     for (const auto& [key, value] : values.items()) {
         const auto found = Registry().find(key);
         if (found == Registry().end()) Fail(source, "unknown setting '" + key + "'");
         const bool secret = found->second.secrecy == SettingSecrecy::Secret;
-        found->second.check(key, value,
-                            [&](const std::string& name, const nlohmann::json& bad, const std::string& rule) {
-                                Fail(source, "setting '" + name + "' has the value " +
-                                                 (secret ? std::string(Redacted) : bad.dump()) + ", expected " + rule);
-                            });
+        checked[key] = found->second.check(
+            key, value, [&](const std::string& name, const nlohmann::json& bad, const std::string& rule) {
+                Fail(source, "setting '" + name + "' has the value " + (secret ? std::string(Redacted) : bad.dump()) +
+                                 ", expected " + rule);
+            });
     }
-    return SettingValues(values);
+    return SettingValues(std::move(checked));
 }
 
 SettingValues SettingValues::Load(const std::filesystem::path& path) {
@@ -70,12 +72,16 @@ SettingValues SettingValues::Load(const std::filesystem::path& path) {
     } catch (const std::filesystem::filesystem_error& e) {
         Fail(path.string(), "cannot be read: " + e.code().message());
     }
+    if (NestsDeeperThan(text))
+        Fail(path.string(), "nests lists and objects deeper than " + std::to_string(MaxJsonNesting) + " levels");
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own message quotes the text it read, which may be a secret.
         Fail(path.string(), "is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        Fail(path.string(), "is not valid JSON (a number beyond the range of a double)");
     }
     return Parse(root, path.string());
 }

@@ -79,8 +79,9 @@ namespace Detail {
 // Throws the SettingsError for a value against its rule; secret values are not shown.
 using SettingComplaint =
     std::function<void(const std::string& name, const nlohmann::json& value, const std::string& expected)>;
-using SettingCheck =
-    std::function<void(const std::string& name, const nlohmann::json& value, const SettingComplaint& complain)>;
+// Checks a value and answers it as the setting's type writes it (5 for a number reads as 5.0).
+using SettingCheck = std::function<nlohmann::json(const std::string& name, const nlohmann::json& value,
+                                                  const SettingComplaint& complain)>;
 void RegisterSetting(std::string name, nlohmann::json defaultValue, SettingCheck check, SettingSecrecy secrecy);
 
 template <class T>
@@ -134,6 +135,7 @@ public:
                 } else {
                     Detail::CheckSettingValue<T>(name, value, rule, complain);
                 }
+                return nlohmann::json(value.template get<T>());
             },
             secrecy);
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/async/Task.h"
 #include "platform/engine/Component.h"
 
 namespace HotUpdate {
 
-// The sample play logic's entry component, carried by the "HotUpdateEntry" template.
+// The sample play logic's entry component, carried by the "HotUpdateEntry" template. It
+// brings up the UI root, shows the sample window, clicks its button through the event system,
+// presses the back key, and hides and destroys the window, logging each step.
 class GameEntry : public Ostrel::Component {
     OSTREL_OBJECT(GameEntry, Ostrel::Component)
 
@@ -13,6 +16,9 @@ public:
 
 protected:
     void OnFirstFrame() override;
+
+private:
+    Ostrel::Task<> ShowWindowTour();
 };
 
 }  // namespace HotUpdate

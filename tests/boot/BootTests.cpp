@@ -80,6 +80,7 @@ TEST_F(TestDeviceBoot, ExactlyFourFramesBetweenModuleLoadAndCatalogAddition) {
 
 TEST_F(TestDeviceBoot, EntryInstantiatedOnceAndBootObjectDestroyedInThatFrame) {
     Prepare();
+    const Ref<MainEntry> component = boot->GetComponent<MainEntry>();
     long long entryFrame = -1;
     long long bootGoneFrame = -1;
     for (int i = 0; i < 120 && bootGoneFrame < 0; ++i) {
@@ -90,6 +91,9 @@ TEST_F(TestDeviceBoot, EntryInstantiatedOnceAndBootObjectDestroyedInThatFrame) {
     EXPECT_EQ(entryFrame, bootGoneFrame);
     Step(5);
     EXPECT_EQ(EntryCount(), 1u);
+    // The destroyed boot still answers the entry it instantiated.
+    ASSERT_TRUE(component->EntryObject());
+    EXPECT_EQ(component->EntryObject()->Name(), "HotUpdateEntry");
 }
 
 class OtherDeviceBoot : public BootFixture {
@@ -136,6 +140,7 @@ TEST_P(BootFailure, EndsTheSequenceLeavingTheBootObjectAndTheBar) {
     RunBoot(60);
     EXPECT_TRUE(boot);
     EXPECT_EQ(EntryCount(), 0u);
+    EXPECT_FALSE(boot->GetComponent<MainEntry>()->EntryObject());
     EXPECT_FLOAT_EQ(BarWidth(), c.barWidth);
     const auto errors = log->Errors();
     ASSERT_FALSE(errors.empty());
@@ -154,6 +159,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"MissingLocalCatalog", {.catalogAddable = false}, FullWidth, "catalog.json"},
                       FailureCase{"MissingEntryTemplate", {.missingKey = "HotUpdateEntry"}, FullWidth, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TestDeviceBoot, CatalogCheckAnsweringFalseDoesNotStopTheBoot) {
+    Prepare({.initialisationFails = true});
+    RunBoot();
+    Step(2);
+    EXPECT_TRUE(log->Contains("init failed"));
+    EXPECT_FALSE(boot);
+    EXPECT_EQ(EntryCount(), 1u);
+    EXPECT_EQ(BootLines(*log), (std::vector<std::string>{"TestLoadPath", "start load assembly", "finish load assembly",
+                                                         "play logic started"}));
+}
+
+TEST_F(TestDeviceBoot, MissingBarEndsTheSequenceWithAnError) {
+    Prepare({.withoutBar = true});
+    RunBoot(60);
+    EXPECT_TRUE(boot);
+    EXPECT_FALSE(ModuleLoaded());
+    const auto errors = log->Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("MainEntry.sr"), std::string::npos) << errors[0];
+    EXPECT_EQ(BootLines(*log).back(), errors[0]);
+    EXPECT_TRUE(log->Contains("finish load assembly"));
+}
 
 TEST_F(TestDeviceBoot, TamperedModuleRunsNothingOfItself) {
     Prepare({.tamperModule = true});

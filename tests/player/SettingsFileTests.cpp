@@ -38,6 +38,21 @@ TEST(SettingsFile, EachLayersRulesHold) {
         {"testDeviceId", R"("0123")"},
         {"localContentServer", R"("8.8.8.8")"},
         {"localContentServer", R"("192.168.1")"},
+        {"localContentServer", R"("10.-1.-0.-9")"},
+        {"localContentServer", R"("10.+1.0.9")"},
+        {"localContentServer", R"("10.01.0.9")"},
+        {"localContentServer", R"(" 10.1.0.9")"},
+        {"backendServer", R"("http://127.-1.0.1/")"},
+        {"backendServer", R"("https://127.-1.0.1/")"},
+        {"backendServer", R"("http://127.0.0.256/")"},
+        {"backendServer", R"("http://10.0.0.1:-80/")"},
+        {"backendServer", R"("http://[::2]:8080/")"},
+        {"backendServer", R"("http://[::1/")"},
+        {"backendServer", R"("http://[::1]x/")"},
+        {"backendServer", R"("https://-a.example.org/")"},
+        {"contentRequestSilenceSeconds", "0"},
+        {"contentRequestSilenceSeconds", "601"},
+        {"contentRequestSilenceSeconds", R"("5")"},
         {"contentDeliveryHost", R"("https://cdn.example.org/x")"},
         {"contentBucketId", R"("a/b")"},
         {"moduleSigningPublicKey", R"("abc")"},
@@ -63,6 +78,14 @@ TEST(SettingsFile, EachLayersRulesHold) {
     Ostrel::SettingValues::SetCurrent(accepted);
     EXPECT_EQ(BootSettings::LocalContentUrl(), "http://10.0.0.7:8080/Tessarvault");
     Ostrel::SettingValues::SetCurrent({});
+}
+
+TEST(SettingsFile, PlainHttpOnlyToPrivateOrLoopbackAddresses) {
+    for (const char* url : {"http://127.0.0.1:8080/", "http://10.2.3.4", "http://[::1]:8080/api", "http://[fd00::5]/",
+                            "http://localhost:9000", "https://[2001:db8::1]:443/", "https://backend.example.org/x"}) {
+        const auto values = Ostrel::SettingValues::Parse({{"backendServer", url}}, "test");
+        EXPECT_EQ(GameSettings::backendServer.ValueIn(values), url);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,10 @@ public:
     void SetRuntimePath(std::filesystem::path path) { runtimePath_ = std::move(path); }
     bool Initialised() const { return initialised_; }
     void SetInitialised() { initialised_ = true; }
+    // Hears the error of every operation that fails, as it completes.
+    void SetFailureListener(std::function<void(const std::string& error)> listener) {
+        failureListener_ = std::move(listener);
+    }
 
     // A new operation, describing itself as what in errors.
     Operation NewOperation(std::string what);
@@ -63,6 +68,7 @@ private:
     Player& player_;
     std::filesystem::path runtimePath_;
     bool initialised_ = false;
+    std::function<void(const std::string&)> failureListener_;
     CatalogLookup lookup_;
     DownloadCache cache_;
     AssetStore assets_;

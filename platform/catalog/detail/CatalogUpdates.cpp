@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/catalog/Catalog.h"
 #include "platform/catalog/detail/CatalogCore.h"
 #include "platform/web/WebOperation.h"
 
@@ -47,7 +48,7 @@ void CatalogUpdates::Check(const Operation& op, bool autoRelease) {
             step(i, error, {});
             continue;
         }
-        core_.Cache().Get(*url, [step, i, u = *url](WebOperation& w) {
+        core_.Cache().Get(*url, MaxCatalogHashBytes, [step, i, u = *url](WebOperation& w) {
             std::string failure = WebFailure(u, w);
             step(i, failure, failure.empty() ? Trimmed(w.Text()) : std::string{});
         });
@@ -104,13 +105,13 @@ void CatalogUpdates::Apply(const Operation& op, std::vector<std::string> ids, bo
             continue;
         }
         core_.Cache().Get(
-            *hashUrl, [this, done, target, hashUrl = *hashUrl, catalogUrl = *catalogUrl](WebOperation& hw) {
+            *hashUrl, MaxCatalogHashBytes, [this, done, target, hashUrl = *hashUrl, catalogUrl = *catalogUrl](WebOperation& hw) {
                 if (std::string failure = WebFailure(hashUrl, hw); !failure.empty()) {
                     done("catalog '" + target->id + "': " + failure, nullptr, {});
                     return;
                 }
                 const std::string expected = Trimmed(hw.Text());
-                core_.Cache().Get(catalogUrl, [done, target, expected, catalogUrl](WebOperation& cw) {
+                core_.Cache().Get(catalogUrl, MaxCatalogBytes, [done, target, expected, catalogUrl](WebOperation& cw) {
                     const std::string where = "catalog '" + target->id + "': ";
                     if (std::string failure = WebFailure(catalogUrl, cw); !failure.empty()) {
                         done(where + failure, nullptr, {});

@@ -1,5 +1,7 @@
 #include "platform/catalog/detail/DownloadCache.h"
 
+#include "platform/catalog/Catalog.h"
+#include "platform/catalog/CatalogSettings.h"
 #include "platform/catalog/detail/CatalogCore.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
@@ -58,8 +60,11 @@ void DownloadCache::StoreCatalog(const std::string& id, const std::vector<std::u
     Files::WriteAtomically(path, bytes);
 }
 
-void DownloadCache::Get(const std::string& url, std::function<void(WebOperation&)> then) {
-    auto web = core_.GetPlayer().Service<WebService>().Client().Send(WebRequest::Get(url));
+void DownloadCache::Get(const std::string& url, std::size_t maxBodySize, std::function<void(WebOperation&)> then) {
+    WebRequest request = WebRequest::Get(url);
+    request.maxBodySize = maxBodySize;
+    request.silenceLimitSeconds = CatalogSettings::contentRequestSilenceSeconds.Value();
+    auto web = core_.GetPlayer().Service<WebService>().Client().Send(std::move(request));
     std::weak_ptr<CatalogCore> alive = core_.weak_from_this();
     web->OnCompleted([alive, then = std::move(then)](WebOperation& w) {
         if (alive.lock()) then(w);
@@ -108,7 +113,8 @@ void DownloadCache::Fetch(const Found& f, Done done) {
         finish("key '" + f.entry->key + "': " + error);
         return;
     }
-    Get(*address, [this, f, finish](WebOperation& w) {
+    const std::size_t limit = f.entry->size >= 0 ? static_cast<std::size_t>(f.entry->size) : MaxUndeclaredDownloadBytes;
+    Get(*address, limit, [this, f, finish](WebOperation& w) {
         const std::string failure = StoreDownload(f, w);
         finish(failure.empty() ? std::string{} : "key '" + f.entry->key + "': " + failure);
     });

@@ -43,8 +43,9 @@ public:
     std::shared_ptr<const CatalogData> WithCachedUpdate(std::shared_ptr<const CatalogData> catalog) const;
     void StoreCatalog(const std::string& id, const std::vector<std::uint8_t>& bytes) const;
 
-    // A GET through the player's web client; then is dropped when the catalog is gone.
-    void Get(const std::string& url, std::function<void(WebOperation&)> then);
+    // A GET through the player's web client that ends with an error past maxBodySize bytes or
+    // after the settings' silence limit; then is dropped when the catalog is gone.
+    void Get(const std::string& url, std::size_t maxBodySize, std::function<void(WebOperation&)> then);
 
 private:
     std::filesystem::path CacheFile(const Found& f) const;

@@ -77,8 +77,8 @@ void WebClientCore::Poll() {
         } catch (...) {
             // The rest still run, at the next Poll.
             callbacksDue_.insert(callbacksDue_.begin(),
-                                 std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1),
-                                 std::make_move_iterator(batch.end()));
+                                std::make_move_iterator(batch.begin() + static_cast<std::ptrdiff_t>(i) + 1),
+                                std::make_move_iterator(batch.end()));
             throw;
         }
     }
@@ -125,6 +125,19 @@ void WebClientCore::FailRunning(const std::string& reason, std::vector<std::shar
 }
 
 std::size_t WebClientCore::PendingCount() const noexcept { return running_.size() + refused_.size(); }
+
+void WebClientCore::WaitForActivity(std::chrono::steady_clock::time_point deadline) {
+    if (closed_ || polling_ || running_.empty() || !refused_.empty() || !callbacksDue_.empty()) {
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return;
+    }
+    // Also returns early when libcurl's own timers (connects, retries) fall due; a failed wait
+    // is harmless, the next Poll reports what went wrong.
+    curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(left.count()), nullptr);
+}
 
 void WebClientCore::Shutdown() noexcept {
     closed_ = true;

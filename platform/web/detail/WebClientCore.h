@@ -6,6 +6,7 @@
 #include "platform/web/WebRequest.h"
 #include "platform/web/detail/CurlHandles.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -25,6 +26,7 @@ public:
     std::shared_ptr<WebOperation> Send(WebRequest request);
     void Poll();
     std::size_t PendingCount() const noexcept;
+    void WaitForActivity(std::chrono::steady_clock::time_point deadline);
     // Aborts every operation; the core accepts nothing afterwards.
     void Shutdown() noexcept;
 

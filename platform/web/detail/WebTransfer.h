@@ -59,6 +59,7 @@ private:
     std::string statusLine_;
     std::optional<std::size_t> maxBodySize_;
     double timeLimitSeconds_ = 0.0;
+    std::optional<double> silenceLimitSeconds_;
     int maxRedirects_ = 0;
     bool bodyTooLarge_ = false;
     bool outOfMemory_ = false;

@@ -68,12 +68,14 @@ TEST_F(SettingsTest, FileOverridesOnlyWhatItNamesAndCurrentIsDefaultsUntilSet) {
 
 TEST_F(SettingsTest, BadFilesNameTheFileAndTheSetting) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* named;  // what the message must name besides the file
     };
     const Case cases[] = {
         {"{\"keyByte\": 1", "not valid JSON"},
         {"[1, 2]", "one JSON object"},
+        {R"({"keyByte": 1e400})", "not valid JSON"},
+        {std::string(1000, '['), "deeper than 512 levels"},
         {R"({"keyBite": 1})", "unknown setting 'keyBite'"},
         {R"({"keyByte": 256})", "keyByte"},
         {R"({"keyByte": -1})", "keyByte"},
