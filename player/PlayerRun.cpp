@@ -11,10 +11,10 @@
 #include "boot/MainEntry.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/Settings.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "player/ExitCodes.h"
 
@@ -43,42 +43,43 @@ std::string DefaultDataFolder() {
 // When a run stops, measured in frames and wall-clock or game time.
 class Budget {
 public:
-    explicit Budget(const Arguments& args) : args(args), started(Clock::now()) {}
+    explicit Budget(const Arguments& args) : args_(args), started_(Clock::now()) {}
 
     void FrameDone(const Ostrel::Player& player) {
-        ++frames;
-        if (!player.TransfersInFlight()) ++framesWithoutTransfers;
+        ++frames_;
+        if (!player.TransfersInFlight()) ++framesWithoutTransfers_;
     }
 
     bool Spent() const {
-        if (args.frames) return frames >= *args.frames;
-        if (args.seconds)
-            return (args.realTime ? WallSeconds() : Ostrel::Time::UnscaledTimeSinceStart()) >= *args.seconds;
+        if (args_.frames) return frames_ >= *args_.frames;
+        if (args_.seconds)
+            return (args_.realTime ? WallSeconds() : Ostrel::Time::UnscaledTimeSinceStart()) >= *args_.seconds;
         // Frames alone would end a boot that waits on a slow server: frames with transfers in
         // flight do not count, as long as the run is within its wall-clock time.
-        return framesWithoutTransfers >= DefaultFrames || (frames >= DefaultFrames && WallSeconds() >= DefaultSeconds);
+        return framesWithoutTransfers_ >= DefaultFrames ||
+               (frames_ >= DefaultFrames && WallSeconds() >= DefaultSeconds);
     }
 
     std::string Describe() const {
         std::ostringstream text;
-        if (args.frames) {
-            text << *args.frames << (*args.frames == 1 ? " frame" : " frames");
-        } else if (args.seconds) {
-            text << *args.seconds << " s of " << (args.realTime ? "wall-clock" : "game") << " time";
+        if (args_.frames) {
+            text << *args_.frames << (*args_.frames == 1 ? " frame" : " frames");
+        } else if (args_.seconds) {
+            text << *args_.seconds << " s of " << (args_.realTime ? "wall-clock" : "game") << " time";
         } else {
             text << DefaultFrames << " frames, those with transfers in flight not counted within " << DefaultSeconds
-                 << " s; " << frames << " frames in " << static_cast<int>(WallSeconds() * 1000) << " ms";
+                 << " s; " << frames_ << " frames in " << static_cast<int>(WallSeconds() * 1000) << " ms";
         }
         return text.str();
     }
 
 private:
-    double WallSeconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+    double WallSeconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
-    const Arguments& args;
-    Clock::time_point started;
-    int frames = 0;
-    int framesWithoutTransfers = 0;
+    const Arguments& args_;
+    Clock::time_point started_;
+    int frames_ = 0;
+    int framesWithoutTransfers_ = 0;
 };
 
 // Causes of failures as the player saw them: content operations that failed and the last

@@ -44,14 +44,14 @@ std::vector<std::uint8_t> LocalFolderSource::Read(std::string_view file) const {
     if (const std::string problem = ContentPath::Problem(file); !problem.empty()) {
         throw ContentSourceError("file '" + ContentPath::Printable(file) + "': " + problem);
     }
-    const std::filesystem::path path = folder / std::filesystem::path(std::string(file));
+    const std::filesystem::path path = folder_ / std::filesystem::path(std::string(file));
     try {
         return Files::ReadAll(path);
     } catch (const std::filesystem::filesystem_error& e) {
         const bool missing = e.code() == std::errc::no_such_file_or_directory;
         throw ContentSourceError("file '" + std::string(file) + "' " +
-                                 (missing ? "is missing in " + folder.string()
-                                          : "cannot be read in " + folder.string() + ": " + e.code().message()));
+                                 (missing ? "is missing in " + folder_.string()
+                                          : "cannot be read in " + folder_.string() + ": " + e.code().message()));
     }
 }
 

@@ -32,13 +32,13 @@ public:
 // A folder on disk (the embedded content).
 class LocalFolderSource : public ContentSource {
 public:
-    explicit LocalFolderSource(std::filesystem::path folder) : folder(std::move(folder)) {}
-    std::string Describe() const override { return folder.string(); }
+    explicit LocalFolderSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::string Describe() const override { return folder_.string(); }
     std::vector<std::uint8_t> Read(std::string_view file) const override;
-    const std::filesystem::path& Folder() const { return folder; }
+    const std::filesystem::path& Folder() const { return folder_; }
 
 private:
-    std::filesystem::path folder;
+    std::filesystem::path folder_;
 };
 
 // Files held in memory, for tests; read through the same paths as a folder.
