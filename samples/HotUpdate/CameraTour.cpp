@@ -56,25 +56,38 @@ Ostrel::Ref<Ostrel::NoiseProfile> ShakeProfile() {
     return profile;
 }
 
+// The component of type T on the rig's child of that name; none, with an error line, when an
+// edited template lacks it.
+template <class T>
+Ostrel::Ref<T> RigPart(const Ostrel::Ref<Ostrel::Transform>& rig, const std::string& name) {
+    Ostrel::Ref<T> part;
+    if (const auto child = rig->Find(name)) part = child->GetSceneObject()->GetComponent<T>();
+    if (!part) {
+        Ostrel::Log::Error(std::string("play logic: the camera rig has no ") + "\"" + name + "\" with " +
+                           Ostrel::TypeOf<T>().shortName);
+    }
+    return part;
+}
+
 // Instantiates the rig and gives it what the content cannot carry; answers the live manager.
 Ostrel::Task<Ostrel::Ref<CameraManager>> BringUpRig() {
     auto loadRig = ABResourcesMgr::Instance().LoadResource<Ostrel::SceneObject>(RigKey);
     const auto rigTemplate = co_await loadRig;
     if (!rigTemplate) co_return nullptr;
     const auto rig = Ostrel::Instantiate(rigTemplate)->GetTransform();
+    const auto lightCamera = RigPart<Ostrel::Camera>(rig, "Light Camera");
+    const auto noise = RigPart<Ostrel::CameraNoise>(rig, "CM vcam");
+    const auto manager = RigPart<CameraManager>(rig, "CameraManager");
+    if (!lightCamera || !noise || !manager) co_return nullptr;
 
     const auto lightRT = Ostrel::RenderTexture::Create("LightRT", 512, 512);
-    const auto lightCamera = rig->Find("Light Camera")->GetSceneObject()->GetComponent<Ostrel::Camera>();
     lightCamera->targetTexture = lightRT;
-    rig->Find("CM vcam")->GetSceneObject()->GetComponent<Ostrel::CameraNoise>()->profile = ShakeProfile();
-
-    const auto managerObject = rig->Find("CameraManager")->GetSceneObject();
-    const auto manager = managerObject->GetComponent<CameraManager>();
+    noise->profile = ShakeProfile();
     if (!SetSceneReference(*manager, "lightRT", lightRT)) {
         Ostrel::Log::Error("play logic: the camera manager takes no light texture");
         co_return nullptr;
     }
-    managerObject->SetActive(true);
+    manager->GetSceneObject()->SetActive(true);
     co_await Ostrel::Async::DelayFrame(2);  // its set-up sizes the cameras a frame after it goes live
     co_return manager;
 }
