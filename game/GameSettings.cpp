@@ -4,12 +4,6 @@
 
 using namespace Ostrel;
 
-const Setting<std::string> GameSettings::gamePlatformClientId{"gamePlatformClientId", "ostrel-sample-client",
-                                                              SettingRules::Token(false)};
-const Setting<std::string> GameSettings::clientToken{"clientToken", "", SettingRules::Token(true),
-                                                     SettingSecrecy::Secret};
-const Setting<std::string> GameSettings::backendServer{"backendServer", "https://backend.example.invalid",
-                                                       SettingRules::ServerUrl()};
 // Large sites whose answers carry a trustworthy Date header.
 const Setting<std::vector<std::string>> GameSettings::networkTimeSources{
     "networkTimeSources",

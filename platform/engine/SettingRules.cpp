@@ -36,6 +36,16 @@ bool IsHostName(std::string_view s) {
     }
 }
 
+bool IsLowerAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
+
+// The game platform's forms; empty means none configured.
+bool IsClientId(const std::string& s) {
+    return s.empty() || (s.size() == 18 && std::all_of(s.begin(), s.end(), IsLowerAlnum));
+}
+bool IsClientToken(const std::string& s) {
+    return s.empty() || (s.size() == 40 && std::all_of(s.begin(), s.end(), IsAlnum));
+}
+
 bool IsToken(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
@@ -141,5 +151,14 @@ SettingRule<std::string> Token(bool allowEmpty) {
 }
 
 SettingRule<std::string> ServerUrl() { return {IsServerUrl, "an https URL (http only for a private address)"}; }
+
+SettingRule<std::string> ServerUrlOrEmpty(const std::string& empty) {
+    return {[](const std::string& t) { return t.empty() || IsServerUrl(t); },
+            "an https URL (http only for a private address), or empty for " + empty};
+}
+
+SettingRule<std::string> ClientId() { return {IsClientId, "18 lower-case letters and digits, or empty for none"}; }
+
+SettingRule<std::string> ClientToken() { return {IsClientToken, "40 letters and digits, or empty for none"}; }
 
 }  // namespace Ostrel::SettingRules

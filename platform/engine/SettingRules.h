@@ -22,5 +22,10 @@ SettingRule<std::string> PrivateOrLoopbackIpv4();
 SettingRule<std::string> Token(bool allowEmpty);
 // An https URL, or plain http for a private or loopback address.
 SettingRule<std::string> ServerUrl();
+// As ServerUrl, or empty; the rule's text says what empty stands for.
+SettingRule<std::string> ServerUrlOrEmpty(const std::string& empty);
+// The game platform's forms, empty for none: 18 lower-case letters and digits; 40 letters and digits.
+SettingRule<std::string> ClientId();
+SettingRule<std::string> ClientToken();
 
 }  // namespace Ostrel::SettingRules

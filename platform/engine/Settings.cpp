@@ -49,12 +49,15 @@ void RegisterSetting(std::string name, nlohmann::json defaultValue, SettingCheck
 }
 }  // namespace Detail
 
-SettingValues SettingValues::Parse(const nlohmann::json& values, const std::string& source) {
+SettingValues SettingValues::Parse(const nlohmann::json& values, const std::string& source, Unknown unknown) {
     if (!values.is_object()) Fail(source, "must hold one JSON object of settings");
     nlohmann::json checked = nlohmann::json::object();
     for (const auto& [key, value] : values.items()) {
         const auto found = Registry().find(key);
-        if (found == Registry().end()) Fail(source, "unknown setting '" + key + "'");
+        if (found == Registry().end()) {
+            if (unknown == Unknown::Skipped) continue;
+            Fail(source, "unknown setting '" + key + "'");
+        }
         const bool secret = found->second.secrecy == SettingSecrecy::Secret;
         checked[key] = found->second.check(
             key, value, [&](const std::string& name, const nlohmann::json& bad, const std::string& rule) {
@@ -65,7 +68,7 @@ SettingValues SettingValues::Parse(const nlohmann::json& values, const std::stri
     return SettingValues(std::move(checked));
 }
 
-SettingValues SettingValues::Load(const std::filesystem::path& path) {
+SettingValues SettingValues::Load(const std::filesystem::path& path, Unknown unknown) {
     std::string text;
     try {
         text = Files::ReadAllText(path);
@@ -83,7 +86,7 @@ SettingValues SettingValues::Load(const std::filesystem::path& path) {
     } catch (const nlohmann::json::exception&) {
         Fail(path.string(), "is not valid JSON (a number beyond the range of a double)");
     }
-    return Parse(root, path.string());
+    return Parse(root, path.string(), unknown);
 }
 
 SettingValues SettingValues::Current() {

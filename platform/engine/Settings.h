@@ -50,10 +50,15 @@ class SettingValues {
 public:
     SettingValues() = default;
 
+    // What a name that no loaded layer registered does: fail the file, or, for a program that
+    // reads only part of the shared file (the standalone backend), pass unread.
+    enum class Unknown { Refused, Skipped };
+
     // Checks values (a JSON object) against the registered settings; source names them in errors.
-    static SettingValues Parse(const nlohmann::json& values, const std::string& source);
+    static SettingValues Parse(const nlohmann::json& values, const std::string& source,
+                               Unknown unknown = Unknown::Refused);
     // Throws SettingsError when the file is missing, malformed or holds a bad setting.
-    static SettingValues Load(const std::filesystem::path& path);
+    static SettingValues Load(const std::filesystem::path& path, Unknown unknown = Unknown::Refused);
 
     // The process-wide values: every default until the player sets its own at start-up.
     static SettingValues Current();

@@ -6,6 +6,7 @@
 #include "boot/BootSettings.h"
 #include "foundation/FoundationSettings.h"
 #include "game/GameSettings.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/engine/Settings.h"
 
 // The one settings file of the player: every layer's settings, under today's names.
@@ -17,7 +18,10 @@ TEST(SettingsFile, DefaultsAreDocumentedValuesWithoutSecret) {
     EXPECT_EQ(BootSettings::LocalContentUrl(), "http://192.168.1.100:8080/Tessarvault");
     EXPECT_EQ(BootSettings::moduleSigningPublicKey.Default(), "");
     EXPECT_EQ(FoundationSettings::saveFileKey.Default(), 167);
-    EXPECT_EQ(GameSettings::clientToken.Default(), "");
+    EXPECT_EQ(Ostrel::BackendSettings::clientToken.Default(), "");
+    EXPECT_EQ(Ostrel::BackendSettings::gamePlatformClientId.Default(), "");
+    EXPECT_EQ(Ostrel::BackendSettings::backendServer.Default(), "");  // the embedded backend
+    EXPECT_EQ(Ostrel::BackendSettings::onlineTimeLimitSeconds.Default(), 5.0);
     ASSERT_EQ(GameSettings::networkTimeSources.Default().size(), 9u);
     for (const auto& source : GameSettings::networkTimeSources.Default())
         EXPECT_TRUE(source.starts_with("https://")) << source;
@@ -57,8 +61,16 @@ TEST(SettingsFile, EachLayersRulesHold) {
         {"contentBucketId", R"("a/b")"},
         {"moduleSigningPublicKey", R"("abc")"},
         {"saveFileKey", "256"},
-        {"gamePlatformClientId", R"("")"},
+        {"gamePlatformClientId", R"("ostrel-sample-client")"},
+        {"gamePlatformClientId", R"("ABCDEFGHIJ01234567")"},
+        {"gamePlatformClientId", R"("abcdefghij0123456")"},
+        {"clientToken", R"("short")"},
+        {"clientToken", R"("tok123tok123tok123tok123tok123tok123tok-")"},
+        {"onlineTimeLimitSeconds", "0"},
+        {"onlineTimeLimitSeconds", "601"},
+        {"onlineTimeLimitSeconds", R"("5")"},
         {"backendServer", R"("http://backend.example.org")"},
+        {"backendServer", R"("ftp://backend.example.org")"},
         {"backendServer", R"("ftp://10.0.0.1")"},
         {"networkTimeSources", R"([])"},
     };
@@ -73,10 +85,15 @@ TEST(SettingsFile, EachLayersRulesHold) {
     }
     const auto accepted = Ostrel::SettingValues::Parse(
         {{"localContentServer", "10.0.0.7"},
-         {"moduleSigningPublicKey", "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff"}},
+         {"moduleSigningPublicKey", "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff"},
+         {"clientToken", "tok123tok123tok123tok123tok123tok123tokX"},
+         {"gamePlatformClientId", "abcdefghij01234567"},
+         {"onlineTimeLimitSeconds", 0.25}},
         "test");
     Ostrel::SettingValues::SetCurrent(accepted);
     EXPECT_EQ(BootSettings::LocalContentUrl(), "http://10.0.0.7:8080/Tessarvault");
+    EXPECT_EQ(Ostrel::BackendSettings::gamePlatformClientId.Value(), "abcdefghij01234567");
+    EXPECT_EQ(Ostrel::BackendSettings::onlineTimeLimitSeconds.Value(), 0.25);
     Ostrel::SettingValues::SetCurrent({});
 }
 
@@ -84,7 +101,7 @@ TEST(SettingsFile, PlainHttpOnlyToPrivateOrLoopbackAddresses) {
     for (const char* url : {"http://127.0.0.1:8080/", "http://10.2.3.4", "http://[::1]:8080/api", "http://[fd00::5]/",
                             "http://localhost:9000", "https://[2001:db8::1]:443/", "https://backend.example.org/x"}) {
         const auto values = Ostrel::SettingValues::Parse({{"backendServer", url}}, "test");
-        EXPECT_EQ(GameSettings::backendServer.ValueIn(values), url);
+        EXPECT_EQ(Ostrel::BackendSettings::backendServer.ValueIn(values), url);
     }
 }
 

@@ -124,6 +124,15 @@ TEST_F(SettingsTest, SecretNeverAppearsInTextForms) {
     EXPECT_EQ(LoadError(R"({"token": 12345678})").find("12345678"), std::string::npos);
 }
 
+TEST_F(SettingsTest, AProgramThatReadsPartOfTheFilePassesOverOtherLayersSettings) {
+    const auto path = Write(R"({"otherLayersSetting": 1, "keyByte": 3})");
+    EXPECT_THROW(SettingValues::Load(path), SettingsError);
+    const auto values = SettingValues::Load(path, SettingValues::Unknown::Skipped);
+    EXPECT_EQ(keyByte.ValueIn(values), 3);
+    EXPECT_EQ(values.RedactedText().find("otherLayersSetting"), std::string::npos);
+    EXPECT_NE(LoadError(R"({"otherLayersSetting": 1, "keyByte": 300})").find("keyByte"), std::string::npos);
+}
+
 TEST_F(SettingsTest, ANameRegisteredTwiceIsRefused) {
     EXPECT_THROW(Setting<std::string>("host", "other.example.invalid"), SettingsError);
     EXPECT_EQ(host.Value(), "cdn.example.invalid");
