@@ -1,32 +1,51 @@
-// The deployment settings file as the player reads it at start-up. A file that loads prints
-// its redacted form, which with the secret put back loads again to the same settings.
+// The deployment settings file as the player reads it at start-up, against every setting the
+// player's layers register. A file that loads prints its redacted form, which with the
+// secrets put back loads again to the same values.
 
 #include <cstdlib>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
+#include "boot/BootSettings.h"
+#include "foundation/FoundationSettings.h"
 #include "fuzz/FuzzPlayer.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "game/GameSettings.h"
+#include "platform/backend/BackendSettings.h"
+#include "platform/catalog/CatalogSettings.h"
+#include "platform/engine/Settings.h"
 
 using namespace Ostrel;
+
+namespace {
+// One setting of each layer named, so that every layer's registrations are linked in.
+[[maybe_unused]] const void* const registrations[] = {&BootSettings::testDeviceId, &FoundationSettings::saveFileKey,
+                                                      &GameSettings::networkTimeSources, &BackendSettings::clientToken,
+                                                      &CatalogSettings::contentRequestSilenceSeconds};
+constexpr const char* Redacted = "<redacted>";
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto path = Fuzz::ScratchFolder() / "settings.json";
     Fuzz::WriteFile(path, Fuzz::Bytes(data, size));
-    DeploymentSettings settings;
+    SettingValues values;
     try {
-        settings = DeploymentSettings::Load(path);
+        values = SettingValues::Load(path);
     } catch (const SettingsError& e) {
         if (std::string_view(e.what()).empty()) std::abort();
         return 0;
     }
-    const std::string printed = settings.RedactedText();
-    // The secret never shows: the printed form holds the stand-in in its place.
-    auto shown = nlohmann::json::parse(printed);
-    if (shown.at("clientToken") != "<redacted>") std::abort();
-    // With the secret put back, the printed form is a settings file of the same settings.
-    shown["clientToken"] = settings.clientToken;
+    // The secret never shows; put back, the printed form is a file of the same settings.
+    auto shown = nlohmann::json::parse(values.RedactedText());
+    if (shown.at(BackendSettings::clientToken.Name()) != Redacted) std::abort();
+    for (auto& [name, value] : shown.items()) {
+        if (value == Redacted) value = values.ValueOf(name);
+    }
     const std::string again = shown.dump();
     Fuzz::WriteFile(path, Fuzz::Bytes(reinterpret_cast<const std::uint8_t*>(again.data()), again.size()));
-    if (!(DeploymentSettings::Load(path) == settings)) std::abort();
+    const SettingValues reloaded = SettingValues::Load(path);
+    for (const auto& [name, value] : shown.items()) {
+        if (reloaded.ValueOf(name) != values.ValueOf(name)) std::abort();
+    }
     return 0;
 }

@@ -28,15 +28,15 @@ bool ResponseHeaderReader::AddLine(std::string_view line) {
         return false;
     }
     if (line.starts_with("HTTP/")) {
-        headers.clear();
-        statusLine.assign(line);
+        headers_.clear();
+        statusLine_.assign(line);
         return true;
     }
     if ((line.front() == ' ' || line.front() == '\t')) {
         // An obsolete folded line continues the previous header's value.
-        if (!headers.empty()) {
+        if (!headers_.empty()) {
             const std::string_view more = TrimSpaces(line);
-            std::string& value = headers.back().value;
+            std::string& value = headers_.back().value;
             if (!more.empty()) {
                 value.append(value.empty() ? "" : " ").append(more);
             }
@@ -52,7 +52,7 @@ bool ResponseHeaderReader::AddLine(std::string_view line) {
     if (!IsValidHeaderName(name)) {
         return false;
     }
-    headers.push_back(WebHeader{std::string(name), std::string(TrimSpaces(line.substr(colon + 1)))});
+    headers_.push_back(WebHeader{std::string(name), std::string(TrimSpaces(line.substr(colon + 1)))});
     return false;
 }
 

@@ -18,14 +18,14 @@ public:
     // Takes one line, its line break included or not; true when it began a new response.
     bool AddLine(std::string_view line);
 
-    const std::vector<WebHeader>& Headers() const noexcept { return headers; }
-    std::vector<WebHeader> TakeHeaders() noexcept { return std::move(headers); }
+    const std::vector<WebHeader>& Headers() const noexcept { return headers_; }
+    std::vector<WebHeader> TakeHeaders() noexcept { return std::move(headers_); }
     // The last response's status line, without its line break; empty before one arrived.
-    const std::string& StatusLine() const noexcept { return statusLine; }
+    const std::string& StatusLine() const noexcept { return statusLine_; }
 
 private:
-    std::vector<WebHeader> headers;
-    std::string statusLine;
+    std::vector<WebHeader> headers_;
+    std::string statusLine_;
 };
 
 }  // namespace Ostrel

@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
 #include "samples/HotUpdate/AnimatedTour.h"
+#include "samples/HotUpdate/CameraTour.h"
 #include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
 #include "samples/HotUpdate/WidgetWindow.h"
@@ -38,6 +39,7 @@ void GameEntry::OnFirstFrame() {
     if (const auto sound = SoundMgr::Instance()) sound->PlayBGM("HomeBGM", false);
     StartLogin();
     ShowWindowTour().Forget();
+    RunCameraTour().Forget();  // the game world's cameras, beside the UI
 }
 
 Ostrel::Task<> GameEntry::ShowWindowTour() {

@@ -35,13 +35,13 @@ public:
     // have passed WebRequest::FindProblem.
     std::optional<std::string> Configure(const WebRequest& request);
 
-    CURL* Easy() const noexcept { return easy.get(); }
+    CURL* Easy() const noexcept { return easy_.get(); }
 
     // Interprets libcurl's final code together with what was received.
     WebOutcome Finish(CURLcode code) const;
 
-    std::vector<std::uint8_t> TakeBody() noexcept { return std::move(body); }
-    std::vector<WebHeader> TakeHeaders() noexcept { return responseHeaders.TakeHeaders(); }
+    std::vector<std::uint8_t> TakeBody() noexcept { return std::move(body_); }
+    std::vector<WebHeader> TakeHeaders() noexcept { return responseHeaders_.TakeHeaders(); }
 
 private:
     // Called from C: they must never throw.
@@ -52,17 +52,17 @@ private:
     void AppendHeaderLine(std::string_view line);
     std::string DescribeCurlError(CURLcode code) const;
 
-    CurlEasyHandle easy;
-    CurlHeaderList requestHeaders;
-    std::array<char, CURL_ERROR_SIZE> errorText{};
-    std::vector<std::uint8_t> body;
-    ResponseHeaderReader responseHeaders;
-    std::optional<std::size_t> maxBodySize;
-    double timeLimitSeconds = 0.0;
-    std::optional<double> silenceLimitSeconds;
-    int maxRedirects = 0;
-    bool bodyTooLarge = false;
-    bool outOfMemory = false;
+    CurlEasyHandle easy_;
+    CurlHeaderList requestHeaders_;
+    std::array<char, CURL_ERROR_SIZE> errorText_{};
+    std::vector<std::uint8_t> body_;
+    ResponseHeaderReader responseHeaders_;
+    std::optional<std::size_t> maxBodySize_;
+    double timeLimitSeconds_ = 0.0;
+    std::optional<double> silenceLimitSeconds_;
+    int maxRedirects_ = 0;
+    bool bodyTooLarge_ = false;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace Ostrel
