@@ -71,6 +71,8 @@ int Run(const Player::Arguments& args) {
     options.persistentDataPath = args.dataFolder.empty() ? DefaultDataFolder() : args.dataFolder;
     if (!args.deviceId.empty()) options.deviceUniqueIdentifier = args.deviceId;
     options.realTime = args.realTime;
+    options.clockStart = args.clockStart;
+    options.utcOffsetMinutes = args.utcOffsetMinutes;
     Ostrel::Player player(options);
 
     std::string lastError;

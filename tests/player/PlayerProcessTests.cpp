@@ -92,4 +92,20 @@ TEST(PlayerArguments, RejectsWhatItCannotUse) {
     EXPECT_EQ(parsed.deviceId, "abc");
 }
 
+TEST(PlayerArguments, TheDeviceClockAndTimeZoneCanBeSet) {
+    using Player::ParseArguments;
+    const auto parsed =
+        ParseArguments({"--content", "x", "--clock-start", "2026-02-28T23:59:10Z", "--utc-offset", "-05:30"});
+    ASSERT_TRUE(parsed.clockStart.has_value());
+    EXPECT_EQ(*parsed.clockStart, Ostrel::DateTime(2026, 2, 28, 23, 59, 10));
+    EXPECT_EQ(parsed.clockStart->Kind(), Ostrel::DateTimeKind::Utc);
+    EXPECT_EQ(parsed.utcOffsetMinutes, -330);
+    for (const char* bad : {"2026-02-29T00:00:00Z", "2026-01-01 00:00:00", "2026-01-01T00:00:00"}) {
+        EXPECT_THROW(ParseArguments({"--content", "x", "--clock-start", bad}), std::invalid_argument) << bad;
+    }
+    for (const char* bad : {"8", "+8:00", "+14:01", "+08:60", "08:00"}) {
+        EXPECT_THROW(ParseArguments({"--content", "x", "--utc-offset", bad}), std::invalid_argument) << bad;
+    }
+}
+
 }  // namespace
