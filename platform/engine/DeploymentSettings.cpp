@@ -17,6 +17,7 @@ namespace Ostrel {
 namespace {
 
 constexpr const char* redacted = "<redacted>";
+constexpr std::size_t MaximumTimeSources = 9;
 
 std::mutex& CurrentMutex() {
     static std::mutex mutex;
@@ -70,9 +71,9 @@ bool IsPrivateOrLoopback(std::string_view s) {
     return p[0] == 10 || p[0] == 127 || (p[0] == 172 && p[1] >= 16 && p[1] <= 31) || (p[0] == 192 && p[1] == 168);
 }
 
-// https to any host; plain http only inside the private network, where no certificate exists.
-bool IsServerUrl(const std::string& s) {
-    const bool secure = s.starts_with("https://");
+// An http or https URL with a host name and, if any, a valid port.
+bool IsWebUrl(const std::string& s, bool& secure) {
+    secure = s.starts_with("https://");
     if (!secure && !s.starts_with("http://")) return false;
     const std::string_view rest = std::string_view(s).substr(secure ? 8 : 7);
     const std::string_view authority = rest.substr(0, rest.find('/'));
@@ -84,8 +85,29 @@ bool IsServerUrl(const std::string& s) {
         if (port.empty() || ec != std::errc{} || ptr != port.data() + port.size() || value < 1 || value > 65535)
             return false;
     }
-    if (!IsHostName(host) || !IsToken(s)) return false;
-    return secure || IsPrivateOrLoopback(host);
+    return IsHostName(host) && IsToken(s);
+}
+
+// https to any host; plain http only inside the private network, where no certificate exists.
+bool IsServerUrl(const std::string& s) {
+    bool secure = false;
+    if (!IsWebUrl(s, secure)) return false;
+    const std::string_view rest = std::string_view(s).substr(secure ? 8 : 7);
+    const std::string_view authority = rest.substr(0, rest.find('/'));
+    return secure || IsPrivateOrLoopback(authority.substr(0, authority.find(':')));
+}
+
+// Network time reads one date header and sends nothing, so plain http to any host will do.
+// "{backendServer}" stands for the backend's address, known only once the player runs.
+bool IsTimeSourceUrl(const std::string& s) {
+    constexpr std::string_view backend = "{backendServer}";
+    if (s.starts_with(backend)) {
+        const std::string_view path = std::string_view(s).substr(backend.size());
+        return (path.empty() || path.front() == '/') && IsToken(std::string(path)) &&
+               path.find_first_of("{}") == std::string_view::npos;
+    }
+    bool secure = false;
+    return IsWebUrl(s, secure);
 }
 
 class Reader {
@@ -127,10 +149,8 @@ DeploymentSettings DeploymentSettings::Defaults() {
     s.gamePlatformClientId = "ostrel-sample-client";
     s.clientToken = "";
     s.backendServer = "https://backend.example.invalid";
-    // Large sites whose answers carry a trustworthy Date header.
-    s.networkTimeSources = {"https://www.baidu.com",  "https://www.qq.com",         "https://www.taobao.com",
-                            "https://www.jd.com",     "https://www.microsoft.com",  "https://www.apple.com",
-                            "https://www.google.com", "https://www.cloudflare.com", "https://www.wikipedia.org"};
+    // None built in: which outside servers a deployment asks for the time is its own choice.
+    s.networkTimeSources = {};
     s.saveFileKey = 0xA7;
     s.moduleSigningPublicKey = "";
     return s;
@@ -199,11 +219,11 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
          }},
         {"networkTimeSources",
          [&](const std::string& k, const nlohmann::json& v) {
-             if (!v.is_array() || v.empty()) reader.Bad(k, v, "a non-empty array of URLs");
+             if (!v.is_array() || v.size() > MaximumTimeSources) reader.Bad(k, v, "an array of at most nine URLs");
              std::vector<std::string> sources;
              for (std::size_t i = 0; i < v.size(); ++i)
-                 sources.push_back(reader.Text(k + "[" + std::to_string(i) + "]", v[i], IsServerUrl,
-                                               "an https URL (http only for a private address)"));
+                 sources.push_back(reader.Text(k + "[" + std::to_string(i) + "]", v[i], IsTimeSourceUrl,
+                                               "an http or https URL, or {backendServer} and a path"));
              s.networkTimeSources = std::move(sources);
          }},
         {"saveFileKey",

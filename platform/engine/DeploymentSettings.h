@@ -37,8 +37,10 @@ public:
 // backendServer             string            "https://backend.example.invalid"; an
 //                                             https URL, or http for a private/loopback
 //                                             address
-// networkTimeSources        array of strings  nine public https servers (see Defaults());
-//                                             at least one; each as backendServer
+// networkTimeSources        array of strings  [] (none); at most nine, asked in order; each
+//                                             an http or https URL to any host (only a
+//                                             date header is read, nothing is sent), or
+//                                             "{backendServer}" followed by a path
 // saveFileKey               integer           167 (0xA7); 0..255
 // moduleSigningPublicKey    string            "" (none configured); else 64 hex digits
 struct DeploymentSettings {

@@ -11,7 +11,7 @@ namespace Ostrel {
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const Ref<RectTransform>& rect, Vector2 screenPoint,
                                                               const Ref<Camera>& camera, Vector2& localPoint) {
     localPoint = {};
-    if (!rect) throw EngineError("the rectangle is none");
+    if (!rect) throw NullReferenceError("the rectangle is none");
     Vector3 origin{screenPoint.x, screenPoint.y, 0};
     Vector3 direction{0, 0, 1};
     if (camera) {

@@ -48,8 +48,7 @@ TEST_F(DeploymentSettingsTest, DefaultsAreDocumentedValuesWithoutSecret) {
     EXPECT_EQ(d.clientToken, "");
     EXPECT_EQ(d.moduleSigningPublicKey, "");
     EXPECT_EQ(d.saveFileKey, 167);
-    ASSERT_EQ(d.networkTimeSources.size(), 9u);
-    for (const auto& source : d.networkTimeSources) EXPECT_TRUE(source.starts_with("https://")) << source;
+    EXPECT_TRUE(d.networkTimeSources.empty());
 }
 
 TEST_F(DeploymentSettingsTest, SampleFileHoldsTheDefaults) {
@@ -60,12 +59,13 @@ TEST_F(DeploymentSettingsTest, SampleFileHoldsTheDefaults) {
 TEST_F(DeploymentSettingsTest, FileOverridesOnlyWhatItNames) {
     const auto s = DeploymentSettings::Load(Write(R"({
         "saveFileKey": 0, "localContentServer": "10.0.0.7", "clientToken": "tok-123",
-        "networkTimeSources": ["https://time.example.org", "http://127.0.0.1:8081/t"],
+        "networkTimeSources": ["https://time.example.org", "http://127.0.0.1:8081/t", "http://time.example.org",
+                               "{backendServer}", "{backendServer}/time"],
         "moduleSigningPublicKey": "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff"})"));
     EXPECT_EQ(s.saveFileKey, 0);
     EXPECT_EQ(s.LocalContentUrl(), "http://10.0.0.7:8080/Tessarvault");
     EXPECT_EQ(s.clientToken, "tok-123");
-    EXPECT_EQ(s.networkTimeSources.size(), 2u);
+    EXPECT_EQ(s.networkTimeSources.size(), 5u);
     EXPECT_EQ(s.moduleSigningPublicKey.size(), 64u);
     EXPECT_EQ(s.backendServer, DeploymentSettings::Defaults().backendServer);
 }
@@ -92,7 +92,13 @@ TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"gamePlatformClientId": ""})", "gamePlatformClientId"},
         {R"({"backendServer": "http://backend.example.org"})", "backendServer"},
         {R"({"backendServer": "ftp://10.0.0.1"})", "backendServer"},
-        {R"({"networkTimeSources": []})", "networkTimeSources"},
+        {R"({"networkTimeSources": ["https://a.example.org", "https://a.example.org", "https://a.example.org",
+             "https://a.example.org", "https://a.example.org", "https://a.example.org", "https://a.example.org",
+             "https://a.example.org", "https://a.example.org", "https://a.example.org"]})",
+         "networkTimeSources"},
+        {R"({"networkTimeSources": ["ftp://a.example.org"]})", "networkTimeSources[0]"},
+        {R"({"networkTimeSources": ["{backendServer}x"]})", "networkTimeSources[0]"},
+        {R"({"networkTimeSources": ["{contentServer}/t"]})", "networkTimeSources[0]"},
         {R"({"networkTimeSources": "https://a.example.org"})", "networkTimeSources"},
         {R"({"networkTimeSources": ["https://a.example.org", 5]})", "networkTimeSources[1]"},
         {R"({"moduleSigningPublicKey": "abc"})", "moduleSigningPublicKey"},

@@ -1,0 +1,19 @@
+#include "game/TimeSources.h"
+
+#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/EngineError.h"
+
+namespace ForAOT {
+
+std::vector<std::string> TimeSources::Configured() { return Ostrel::DeploymentSettings::Current().networkTimeSources; }
+
+std::string TimeSources::Resolve(const std::string& source) {
+    const std::string placeholder = BackendPlaceholder;
+    if (!source.starts_with(placeholder)) return source;
+    std::string backend = Ostrel::DeploymentSettings::Current().backendServer;
+    if (backend.empty()) throw Ostrel::EngineError("no backend address for the time source " + source);
+    while (backend.ends_with('/')) backend.pop_back();
+    return backend + source.substr(placeholder.size());
+}
+
+}  // namespace ForAOT
