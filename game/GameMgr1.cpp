@@ -58,8 +58,10 @@ Ostrel::Task<> GameMgr1::StartUp() {
     while (Ostrel::DateTime::Now().Second() >= 21) co_await Ostrel::Async::DelayFrame(1);
     co_await LoadRes();
     if (!Ostrel::Application::IsEditor()) {
-        if (!co_await LogIn()) co_return;
-        if (!co_await GetConfig()) co_return;
+        const bool loggedIn = co_await LogIn();
+        if (!loggedIn) co_return;
+        const bool versionAllowed = co_await GetConfig();
+        if (!versionAllowed) co_return;
     }
     InitPlayerData();
     Debugger::Log(std::to_string(Ostrel::Preferences::GetInt("adTotalCount", 0)));
