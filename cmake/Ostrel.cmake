@@ -1,10 +1,10 @@
-# Sources named with SOURCES, plus every .cpp of the calling folder with GLOB (new files then
-# need no edit here). Sets `sources` in the caller.
+# Sources named with SOURCES, plus every .cpp of the calling folder and of its detail/ folder
+# with GLOB (new files then need no edit here). Sets `sources` in the caller.
 macro(ostrel_collect_sources)
   cmake_parse_arguments(ARG "GLOB" "" "SOURCES;DEPS" ${ARGN})
   set(sources ${ARG_SOURCES})
   if(ARG_GLOB)
-    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
     list(APPEND sources ${globbed})
   endif()
 endmacro()

@@ -91,14 +91,11 @@ template <class T>
 Ostrel::Task<Ostrel::Ref<T>> ABResourcesMgr::LoadResource(std::string abkey) {
     if (const auto it = loadedHandles.find(abkey); it != loadedHandles.end()) {
         // Answered from the cache: a finished task, no coroutine frame.
-        auto state = std::make_shared<typename Ostrel::Task<Ostrel::Ref<T>>::State>();
         try {
-            state->value.emplace(it->second.template ResultAs<T>());
+            return Ostrel::FromResult(it->second.template ResultAs<T>());
         } catch (...) {
-            state->error = std::current_exception();
+            return Ostrel::FromException<Ostrel::Ref<T>>(std::current_exception());
         }
-        state->done = true;
-        return Ostrel::Task<Ostrel::Ref<T>>(std::move(state));
     }
     return LoadAndCast<T>(std::move(abkey));
 }

@@ -22,7 +22,7 @@ void ReportUnobserved(std::exception_ptr error) {
 }  // namespace Detail
 
 AsyncScheduler::AsyncScheduler(Player& player) {
-    player.AddPhaseHook(FramePhase::Async, [this] { Run(); });
+    player.AddPhaseHook(FramePhase::TaskWaits, [this] { Run(); });
 }
 
 AsyncScheduler::~AsyncScheduler() {

@@ -1,6 +1,6 @@
 #include "platform/catalog/Catalog.h"
 
-#include "platform/catalog/CatalogCore.h"
+#include "platform/catalog/detail/CatalogCore.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Player.h"
 #include "platform/web/WebService.h"
@@ -10,10 +10,8 @@ namespace Ostrel {
 namespace fs = std::filesystem;
 
 Catalog::Catalog(Player& player) : core(std::make_shared<CatalogCore>(player)) {
-    // Registered first, so downloads finished in a frame complete their handles in the same frame.
-    player.Service<WebService>();
     std::weak_ptr<CatalogCore> weak = core;
-    player.AddPhaseHook(FramePhase::Async, [weak] {
+    player.AddPhaseHook(FramePhase::ContentOperations, [weak] {
         if (auto c = weak.lock()) c->RunReady();
     });
 }

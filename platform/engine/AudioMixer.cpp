@@ -14,7 +14,7 @@ constexpr std::size_t DefaultJournalCapacity = 256;
 
 AudioMixer::AudioMixer(Player& player) : journal_(DefaultJournalCapacity) {
     sources_.reserve(16);
-    player.AddPhaseHook(FramePhase::Tween, [this] { Update(Time::DeltaTime()); });
+    player.AddPhaseHook(FramePhase::Audio, [this] { Update(Time::DeltaTime()); });
 }
 
 AudioMixer& AudioMixer::Current() { return Player::Current().Service<AudioMixer>(); }

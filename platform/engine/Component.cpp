@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/EngineInternals.h"
+#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Transform.h"
 

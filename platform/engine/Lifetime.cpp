@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <variant>
 
-#include "platform/engine/EngineInternals.h"
+#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"

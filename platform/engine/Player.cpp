@@ -7,10 +7,10 @@
 #include <iostream>
 
 #include "platform/engine/Application.h"
-#include "platform/engine/EngineInternals.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
 namespace {
@@ -84,7 +84,7 @@ Player& Player::Current() {
 Player* Player::CurrentOrNull() { return current; }
 
 void Player::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
-    (phase == FramePhase::Async ? asyncHooks_ : tweenHooks_).push_back(std::move(hook));
+    phaseHooks_.at(static_cast<std::size_t>(phase)).push_back(std::move(hook));
 }
 
 void Player::ReportException(std::exception_ptr error) {
@@ -103,8 +103,7 @@ void Player::Tick() {
     frameTouches_ = std::exchange(pendingTouches_, {});
     RunStarts();
     RunUpdates(false);
-    RunHooks(asyncHooks_);
-    RunHooks(tweenHooks_);
+    RunHooks();
     RoutineRunner::Step(*this);
     RunUpdates(true);
     RunDestroyQueue();
@@ -112,11 +111,13 @@ void Player::Tick() {
     graveyard_.clear();
 }
 
-void Player::RunHooks(const std::vector<std::function<void()>>& hooks) {
-    // A hook may create a service that adds a hook: run a copy, never a reference into the list.
-    for (std::size_t i = 0; i < hooks.size(); ++i) {
-        const std::function<void()> hook = hooks[i];
-        ComponentRunner::Guard(hook);
+void Player::RunHooks() {
+    // A hook may create a service that adds a hook: run a copy, never a reference into a list.
+    for (const auto& step : phaseHooks_) {
+        for (std::size_t i = 0; i < step.size(); ++i) {
+            const std::function<void()> hook = step[i];
+            ComponentRunner::Guard(hook);
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,8 +24,17 @@ class Scene;
 class SceneObject;
 struct RoutineState;
 
-// The frame steps that layers above the engine hook into (see Player::Tick for the order).
-enum class FramePhase { Async, Tween };
+// The frame steps that layers above the engine hook into, in the order Player::Tick runs
+// them: the async update phase (the first three), then the tween phase. The order is stated
+// here, not found by first use: a layer that needs a step of its own adds it at its place.
+enum class FramePhase {
+    TaskWaits,          // frame and time waits and yields that are due resume
+    WebRequests,        // finished web requests complete and run their callbacks
+    ContentOperations,  // content operations finished before this step complete
+    Tweens,             // tweens advance and run their callbacks
+    Audio,              // the mixer advances playback (after the tweens that fade it)
+};
+inline constexpr std::size_t FramePhaseCount = static_cast<std::size_t>(FramePhase::Audio) + 1;
 
 struct PlayerOptions {
     std::string persistentDataPath;  // created when missing
@@ -79,7 +90,8 @@ public:
         return ref;
     }
 
-    // Phases run by layers above the engine (tasks, tweens).
+    // Hooks a frame step, run by a layer above the engine. A step belongs to one kind of
+    // service; several instances of it (two catalogs) run in the order they hooked.
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
     // Reports an exception that escaped an engine callback as an error line.
@@ -112,7 +124,7 @@ private:
     void RunUpdates(bool frameEnd);
     static void CloseHoles(CallbackList& list, int phase);
     void RunDestroyQueue();
-    void RunHooks(const std::vector<std::function<void()>>& hooks);
+    void RunHooks();
 
     PlayerOptions options_;
     Player* previous_ = nullptr;
@@ -162,7 +174,7 @@ private:
     std::vector<std::shared_ptr<RoutineState>> routines_;
     std::vector<std::shared_ptr<RoutineState>> routineScratch_;
 
-    std::vector<std::function<void()>> asyncHooks_, tweenHooks_;
+    std::array<std::vector<std::function<void()>>, FramePhaseCount> phaseHooks_;
     std::vector<std::shared_ptr<void>> services_;
     std::vector<void*> serviceSlots_;
 };

@@ -15,8 +15,6 @@ namespace Ostrel {
 template <class T>
 class Ref {
 public:
-    using ElementType = T;
-
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(std::shared_ptr<T> object) : object_(std::move(object)) {}

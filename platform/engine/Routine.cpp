@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "platform/engine/EngineInternals.h"
+#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/Time.h"
 
 namespace Ostrel {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/EngineInternals.h"
+#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"

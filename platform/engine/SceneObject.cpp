@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/EngineInternals.h"
+#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"

@@ -1,9 +1,9 @@
 #include "platform/hotupdate/CodeModulePackage.h"
 
-#include "platform/hotupdate/ByteOrder.h"
+#include "platform/hotupdate/detail/ByteOrder.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/ImageName.h"
-#include "platform/hotupdate/Sodium.h"
+#include "platform/hotupdate/detail/Sodium.h"
 
 #include <sodium.h>
 

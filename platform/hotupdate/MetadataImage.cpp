@@ -1,8 +1,8 @@
 #include "platform/hotupdate/MetadataImage.h"
 
-#include "platform/hotupdate/ByteOrder.h"
+#include "platform/hotupdate/detail/ByteOrder.h"
 #include "platform/hotupdate/ImageName.h"
-#include "platform/hotupdate/Sodium.h"
+#include "platform/hotupdate/detail/Sodium.h"
 
 #include <sodium.h>
 

@@ -1,7 +1,7 @@
 #include "platform/hotupdate/SigningKey.h"
 
 #include "platform/hotupdate/CodeModuleError.h"
-#include "platform/hotupdate/Sodium.h"
+#include "platform/hotupdate/detail/Sodium.h"
 
 #include <sodium.h>
 

@@ -27,7 +27,7 @@ void Report() { Player::ReportException(std::current_exception()); }
 }  // namespace
 
 TweenManager::TweenManager(Player& player) {
-    player.AddPhaseHook(FramePhase::Tween, [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
+    player.AddPhaseHook(FramePhase::Tweens, [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
 
 TweenManager& TweenManager::Current() { return Player::Current().Service<TweenManager>(); }

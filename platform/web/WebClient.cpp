@@ -1,6 +1,6 @@
 #include "platform/web/WebClient.h"
 
-#include "platform/web/WebClientCore.h"
+#include "platform/web/detail/WebClientCore.h"
 
 #include <utility>
 

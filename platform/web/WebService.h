@@ -10,7 +10,7 @@ namespace Ostrel {
 class WebService {
 public:
     explicit WebService(Player& player) {
-        player.AddPhaseHook(FramePhase::Async, [this] { client.Poll(); });
+        player.AddPhaseHook(FramePhase::WebRequests, [this] { client.Poll(); });
     }
     WebService(const WebService&) = delete;
     WebService& operator=(const WebService&) = delete;

@@ -79,6 +79,27 @@ TEST_F(TaskTest, ExceptionsReachTheAwaiterAndForgetLogsUnobservedOnes) {
     EXPECT_EQ(log->Errors(), (std::vector<std::string>{"load failed"}));
 }
 
+TEST_F(TaskTest, ReadyMadeTasksAreFinishedAndFailuresBehaveLikeAFailedCoroutine) {
+    auto awaiting = [](Task<int> inner) -> Task<std::string> {
+        try {
+            co_return std::to_string(co_await inner);
+        } catch (const std::exception& e) {
+            co_return std::string(e.what());
+        }
+    };
+    EXPECT_TRUE(CompletedTask().IsCompleted());
+    auto value = awaiting(FromResult(7));
+    ASSERT_TRUE(value.IsCompleted());  // nothing suspended on the way
+    EXPECT_EQ(value.Result(), "7");
+    auto failed = awaiting(FromException<int>(std::make_exception_ptr(std::runtime_error("cache miss"))));
+    ASSERT_TRUE(failed.IsCompleted());
+    EXPECT_EQ(failed.Result(), "cache miss");
+    EXPECT_TRUE(log->Errors().empty());
+
+    FromException(std::make_exception_ptr(std::runtime_error("nobody looked"))).Forget();
+    EXPECT_EQ(log->Errors(), (std::vector<std::string>{"nobody looked"}));
+}
+
 TEST_F(TaskTest, WhenAnyAnswersTheIndexOfTheFirst) {
     auto race = Async::WhenAny(Async::Delay(1000), Async::DelayFrame(2));
     EXPECT_EQ(RunUntilDone(race), 1);

@@ -66,6 +66,19 @@ TEST_F(ServicesTest, LogDisabledDropsEveryLine) {
     EXPECT_EQ(log->Texts(), (std::vector<std::string>{"one"}));
 }
 
+TEST_F(ServicesTest, FrameStepsRunInTheirStatedOrderWhateverTheOrderOfHooking) {
+    std::vector<std::string> ran;
+    player->AddPhaseHook(FramePhase::Audio, [&] { ran.push_back("audio"); });
+    player->AddPhaseHook(FramePhase::ContentOperations, [&] { ran.push_back("content"); });
+    player->AddPhaseHook(FramePhase::TaskWaits, [&] {
+        ran.push_back("tasks");
+        // Hooked while the frame runs: a later step already runs in this frame.
+        if (ran.size() == 1) player->AddPhaseHook(FramePhase::WebRequests, [&] { ran.push_back("web"); });
+    });
+    Step();
+    EXPECT_EQ(ran, (std::vector<std::string>{"tasks", "web", "content", "audio"}));
+}
+
 TEST_F(ServicesTest, AtomicWriteRefusesAFolderAndKeepsTheOldFile) {
     const auto file = dataPath / "f.txt";
     Files::WriteAtomically(file, std::string_view("old"));

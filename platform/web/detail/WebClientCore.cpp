@@ -1,7 +1,7 @@
-#include "platform/web/WebClientCore.h"
+#include "platform/web/detail/WebClientCore.h"
 
 #include "platform/web/WebOperation.h"
-#include "platform/web/WebTransfer.h"
+#include "platform/web/detail/WebTransfer.h"
 
 #include <algorithm>
 #include <stdexcept>

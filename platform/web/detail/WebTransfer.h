@@ -2,7 +2,7 @@
 
 // Internal to the web layer: one libcurl easy transfer and what it has received.
 
-#include "platform/web/CurlHandles.h"
+#include "platform/web/detail/CurlHandles.h"
 #include "platform/web/WebHeader.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebResult.h"

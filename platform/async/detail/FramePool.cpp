@@ -1,4 +1,4 @@
-#include "platform/async/FramePool.h"
+#include "platform/async/detail/FramePool.h"
 
 #include <array>
 #include <new>

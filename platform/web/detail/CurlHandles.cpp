@@ -1,4 +1,4 @@
-#include "platform/web/CurlHandles.h"
+#include "platform/web/detail/CurlHandles.h"
 
 #include <mutex>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "platform/web/WebTransfer.h"
+#include "platform/web/detail/WebTransfer.h"
 
 #include <algorithm>
 #include <cmath>

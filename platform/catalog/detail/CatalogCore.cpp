@@ -1,4 +1,4 @@
-#include "platform/catalog/CatalogCore.h"
+#include "platform/catalog/detail/CatalogCore.h"
 
 #include <nlohmann/json.hpp>
 

@@ -3,7 +3,7 @@
 // Internal to the web layer: the state a client shares with its operations, so that an
 // operation can cancel itself and outlive its client safely.
 
-#include "platform/web/CurlHandles.h"
+#include "platform/web/detail/CurlHandles.h"
 #include "platform/web/WebRequest.h"
 
 #include <cstddef>

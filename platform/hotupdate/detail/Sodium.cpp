@@ -1,4 +1,4 @@
-#include "platform/hotupdate/Sodium.h"
+#include "platform/hotupdate/detail/Sodium.h"
 
 #include <sodium.h>
 
