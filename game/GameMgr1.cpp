@@ -68,7 +68,7 @@ Ostrel::Task<> GameMgr1::StartUp() {
     CheckToEnterGameOrHome();
 }
 
-Ostrel::Task<> GameMgr1::LoadRes() { co_return; }
+Ostrel::Task<> GameMgr1::LoadRes() { return Ostrel::CompletedTask(); }
 
 void GameMgr1::InitPlayerData() {
     try {
@@ -126,7 +126,7 @@ Ostrel::Task<> GameMgr1::GameStart(int lv, bool autoHideLoading) {
     static_cast<void>(autoHideLoading);
     OnEnterGameToReleaseHomeRes();
     ResetSpeedScale();
-    co_return;
+    return Ostrel::CompletedTask();
 }
 
 void GameMgr1::OnEnterGameToReleaseHomeRes() {
