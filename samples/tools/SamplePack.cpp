@@ -65,7 +65,7 @@ const char* StartupScene = R"({
 
 const char* EntryTemplate = R"({
   "name": "HotUpdateEntry",
-  "components": [ { "type": "HotUpdate.GameEntry" } ]
+  "components": [ { "type": "HotUpdate.GameEntry" }, { "type": "HotUpdate.SampleGameMgr" } ]
 })";
 
 std::string Trim(std::string s) {

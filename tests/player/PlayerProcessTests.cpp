@@ -49,6 +49,8 @@ TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
         at = found;
     }
     EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    // The game manager's start-up ran, and its save step wrote the sample's player data.
+    EXPECT_TRUE(std::filesystem::exists(data / "Saved" / "pd.gd"));
 }
 
 TEST_F(PlayerProcess, AnotherDeviceBootsWithoutTheTestPath) {
