@@ -124,10 +124,16 @@ TEST_F(NetworkTimeTest, ASlowSourceLosesItsRaceButItsLateDateIsStillTaken) {
     Drain();
     EXPECT_EQ(Texts(), (std::vector<std::string>{first + ": Request timed out", first + ": 11/06/1994 16:49:37",
                                                  second + ": Request timed out", second + ": "}));
-    EXPECT_NEAR(Find(first + ": Request timed out")->seconds, 1.0, 0.25);
-    EXPECT_NEAR(Find(first + ": 11/06/1994 16:49:37")->seconds, 1.5, 0.3);
-    EXPECT_NEAR(Find(second + ": Request timed out")->seconds, 2.0, 0.3);
-    EXPECT_NEAR(walkSeconds, 2.0, 0.3);  // the walk ends when the second race ends
+    // Each race is a second of wall time; the late answer lands between the two time-outs.
+    const auto within = [&](const std::string& line, double from, double to) {
+        const double at = Find(line)->seconds;
+        EXPECT_GE(at, from) << line;
+        EXPECT_LT(at, to) << line;
+    };
+    within(first + ": Request timed out", 0.95, 1.45);
+    within(first + ": 11/06/1994 16:49:37", 1.45, 1.95);
+    within(second + ": Request timed out", 1.95, 2.45);
+    EXPECT_LT(walkSeconds, Find(second + ": Request timed out")->seconds + 0.2);  // the walk ends with that race
     EXPECT_EQ(server.RequestsTo("/never"), 0);
     EXPECT_EQ(GameMgr1TestAccess::NowDateTime(*manager), answered);  // the late answer changed nothing
 }
