@@ -59,7 +59,7 @@ Ostrel::Task<> MainEntry::StartLoad() {
     if (added.Status() != Ostrel::OperationStatus::Succeeded) throw Ostrel::EngineError(added.Error());
 
     const auto entry = co_await resources.LoadResource<Ostrel::SceneObject>("HotUpdateEntry");
-    Ostrel::Instantiate(entry);
+    entryObject = Ostrel::Instantiate(entry);
     Ostrel::Destroy(GetSceneObject());
 }
 

@@ -26,10 +26,17 @@ public:
 
     void Reflect(Ostrel::FieldVisitor& visitor) override;
 
+    // The play logic's entry object, once the boot has instantiated it. Not a reflected field:
+    // it outlives the boot's own destruction, so that the program hosting the boot can ask
+    // whether the boot got there. It holds nothing of the boot, so it forms no cycle.
+    const Ostrel::Ref<Ostrel::SceneObject>& EntryObject() const { return entryObject; }
+
 protected:
     void OnFirstFrame() override;
 
 private:
+    Ostrel::Ref<Ostrel::SceneObject> entryObject;
+
     Ostrel::Task<> StartLoad();
     void SetSrLength(float percent);
     static Ostrel::Task<std::vector<std::uint8_t>> LoadAssByte(std::string n);

@@ -8,7 +8,11 @@
 
 namespace Player {
 
+// What the command line asks for.
+enum class Command { Run, Help, Version };
+
 struct Arguments {
+    Command command = Command::Run;
     std::string contentFolder;
     std::string settingsFile;
     std::string dataFolder;
@@ -16,15 +20,18 @@ struct Arguments {
     std::optional<int> frames;
     std::optional<double> seconds;
     bool realTime = false;
+    bool frameWait = true;
     std::optional<Ostrel::DateTime> clockStart;  // universal time
     std::optional<int> utcOffsetMinutes;
 };
 
-// Parses the command line; throws std::invalid_argument with a one-line reason.
+inline constexpr double MaximumSeconds = 86400;
+
+// Parses the command line; throws std::invalid_argument with a one-line reason. --help and
+// --version win over everything else on the line.
 Arguments ParseArguments(const std::vector<std::string>& args);
 
-inline constexpr const char* Usage =
-    "usage: player --content DIR [--settings FILE] [--data DIR] [--frames N | --seconds S] [--realtime] "
-    "[--device-id ID] [--clock-start yyyy-MM-ddTHH:mm:ssZ] [--utc-offset +HH:MM]";
+// The usage text: synopsis, every option, the exit codes.
+std::string UsageText();
 
 }  // namespace Player

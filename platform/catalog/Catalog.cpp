@@ -29,6 +29,10 @@ void Catalog::SetPlaceholderResolver(std::function<std::optional<std::string>(st
     core->resolver = std::move(resolver);
 }
 
+void Catalog::SetFailureListener(std::function<void(const std::string& error)> listener) {
+    core->failureListener = std::move(listener);
+}
+
 ContentHandle Catalog::InitializeAsync(bool autoReleaseHandle) {
     auto op = core->NewOperation("initialisation");
     std::string error;

@@ -42,6 +42,10 @@ public:
     // Fills "{Name}" placeholders in remote addresses; none leaves the address unusable.
     void SetPlaceholderResolver(std::function<std::optional<std::string>(std::string_view name)> resolver);
 
+    // Hears the error text of every operation that fails, as it completes (before whoever
+    // awaits it resumes): a program can report causes that the code awaiting them drops.
+    void SetFailureListener(std::function<void(const std::string& error)> listener);
+
     // Loads the catalog at RuntimePath()/catalog.json when there is one (a cached update of it
     // takes its place). Succeeds with no catalog when there is none. Repeating it is harmless.
     ContentHandle InitializeAsync(bool autoReleaseHandle = true);

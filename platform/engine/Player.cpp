@@ -66,6 +66,7 @@ Player::~Player() {
     destroyQueue_.clear();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+    transferWatches_.clear();
     while (!services_.empty()) services_.pop_back();
     serviceSlots_.clear();
     current = previous_;
@@ -97,7 +98,23 @@ void Player::ReportException(std::exception_ptr error) {
     }
 }
 
+void Player::AddTransferWatch(TransferWatch watch) { transferWatches_.push_back(std::move(watch)); }
+
+bool Player::TransfersInFlight() const {
+    return std::any_of(transferWatches_.begin(), transferWatches_.end(),
+                       [](const TransferWatch& watch) { return watch.inFlight(); });
+}
+
+void Player::WaitForTransfers(std::chrono::steady_clock::time_point deadline) const {
+    for (const TransferWatch& watch : transferWatches_) {
+        if (std::chrono::steady_clock::now() >= deadline) return;
+        if (watch.inFlight()) watch.waitUntil(deadline);
+    }
+}
+
 void Player::Tick() {
+    const auto frameStart =
+        options_.waitForTransfers ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     AdvanceTime();
     frameKeys_ = std::exchange(pendingKeys_, {});
     frameTouches_ = std::exchange(pendingTouches_, {});
@@ -109,6 +126,10 @@ void Player::Tick() {
     RunDestroyQueue();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+    if (options_.waitForTransfers) {
+        WaitForTransfers(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                          std::chrono::duration<double>(options_.fixedDeltaTime)));
+    }
 }
 
 void Player::RunHooks() {

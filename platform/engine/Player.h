@@ -42,6 +42,9 @@ struct PlayerOptions {
     std::string applicationVersion = "1.0.0";
     bool isEditor = false;
     bool realTime = false;  // real frame times instead of the fixed step
+    // A frame with transfers in flight waits for them, up to the frame's time, instead of
+    // running on at once: fixed-step frames then keep pace with the network.
+    bool waitForTransfers = false;
     double fixedDeltaTime = 1.0 / 60.0;
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -55,6 +58,13 @@ struct PlayerOptions {
 
     // 2024-01-01 00:00:00 universal time.
     static DateTime DefaultClockStart();
+};
+
+// Work that proceeds outside the frame loop (network transfers), watched for the frame wait.
+struct TransferWatch {
+    std::function<bool()> inFlight;
+    // Returns once some of the work made progress, or at the deadline.
+    std::function<void(std::chrono::steady_clock::time_point deadline)> waitUntil;
 };
 
 // The engine's player: owns the scenes, their objects and the per-player services, and
@@ -94,6 +104,10 @@ public:
     // service; several instances of it (two catalogs) run in the order they hooked.
     void AddPhaseHook(FramePhase phase, std::function<void()> hook);
 
+    // Layers whose work proceeds outside the frame loop (web requests) register it here.
+    void AddTransferWatch(TransferWatch watch);
+    bool TransfersInFlight() const;
+
     // Reports an exception that escaped an engine callback as an error line.
     static void ReportException(std::exception_ptr error);
 
@@ -125,6 +139,7 @@ private:
     static void CloseHoles(CallbackList& list, int phase);
     void RunDestroyQueue();
     void RunHooks();
+    void WaitForTransfers(std::chrono::steady_clock::time_point deadline) const;
 
     PlayerOptions options_;
     Player* previous_ = nullptr;
@@ -175,6 +190,7 @@ private:
     std::vector<std::shared_ptr<RoutineState>> routineScratch_;
 
     std::array<std::vector<std::function<void()>>, FramePhaseCount> phaseHooks_;
+    std::vector<TransferWatch> transferWatches_;
     std::vector<std::shared_ptr<void>> services_;
     std::vector<void*> serviceSlots_;
 };

@@ -79,6 +79,9 @@ PublicKey ParsePublicKeyHex(std::string_view hex) {
             CodeModuleErrorKind::InvalidPublicKey,
             "module-signing public key must be " + std::to_string(PublicKeySize * 2) + " hexadecimal digits");
     };
+    if (hex.empty()) {
+        throw CodeModuleError(CodeModuleErrorKind::InvalidPublicKey, "no module-signing public key is configured");
+    }
     if (hex.size() != PublicKeySize * 2) {
         throw fail();
     }

@@ -53,7 +53,8 @@ SigningKeyPair GenerateSigningKeyPair();
 std::string ToHex(std::span<const std::uint8_t> bytes);
 
 // Reads a public key written as 64 hexadecimal digits (either case; surrounding white space is
-// ignored). Throws CodeModuleError (InvalidPublicKey) for anything else.
+// ignored). Throws CodeModuleError (InvalidPublicKey) for anything else, saying that no key is
+// configured when the text is empty.
 PublicKey ParsePublicKeyHex(std::string_view hex);
 
 }  // namespace Ostrel

@@ -20,4 +20,6 @@ void WebClient::Poll() {
 
 std::size_t WebClient::PendingCount() const noexcept { return core->PendingCount(); }
 
+void WebClient::WaitForActivity(std::chrono::steady_clock::time_point deadline) { core->WaitForActivity(deadline); }
+
 }  // namespace Ostrel

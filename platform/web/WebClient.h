@@ -3,6 +3,7 @@
 #include "platform/web/WebOperation.h"
 #include "platform/web/WebRequest.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 
@@ -30,6 +31,11 @@ public:
 
     // Operations that have not completed yet.
     std::size_t PendingCount() const noexcept;
+
+    // Blocks until a transfer has something to do or the deadline passes; completes nothing
+    // (that stays with Poll). Returns at once when nothing is in flight or an operation is
+    // already due at the next Poll.
+    void WaitForActivity(std::chrono::steady_clock::time_point deadline);
 
 private:
     std::shared_ptr<WebClientCore> core;

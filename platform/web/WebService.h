@@ -5,12 +5,15 @@
 
 namespace Ostrel {
 
-// The player's web client, polled once per frame in the async phase. Header-only so the
-// web library itself stays free of the engine.
+// The player's web client, polled once per frame in its frame step and watched by the
+// player's frame wait. Header-only so the web library itself stays free of the engine.
 class WebService {
 public:
     explicit WebService(Player& player) {
         player.AddPhaseHook(FramePhase::WebRequests, [this] { client.Poll(); });
+        player.AddTransferWatch(
+            {[this] { return client.PendingCount() > 0; },
+             [this](std::chrono::steady_clock::time_point deadline) { client.WaitForActivity(deadline); }});
     }
     WebService(const WebService&) = delete;
     WebService& operator=(const WebService&) = delete;

@@ -80,6 +80,7 @@ TEST_F(TestDeviceBoot, ExactlyFourFramesBetweenModuleLoadAndCatalogAddition) {
 
 TEST_F(TestDeviceBoot, EntryInstantiatedOnceAndBootObjectDestroyedInThatFrame) {
     Prepare();
+    const Ref<MainEntry> component = boot->GetComponent<MainEntry>();
     long long entryFrame = -1;
     long long bootGoneFrame = -1;
     for (int i = 0; i < 120 && bootGoneFrame < 0; ++i) {
@@ -90,6 +91,9 @@ TEST_F(TestDeviceBoot, EntryInstantiatedOnceAndBootObjectDestroyedInThatFrame) {
     EXPECT_EQ(entryFrame, bootGoneFrame);
     Step(5);
     EXPECT_EQ(EntryCount(), 1u);
+    // The destroyed boot still answers the entry it instantiated.
+    ASSERT_TRUE(component->EntryObject());
+    EXPECT_EQ(component->EntryObject()->Name(), "HotUpdateEntry");
 }
 
 class OtherDeviceBoot : public BootFixture {
@@ -136,6 +140,7 @@ TEST_P(BootFailure, EndsTheSequenceLeavingTheBootObjectAndTheBar) {
     RunBoot(60);
     EXPECT_TRUE(boot);
     EXPECT_EQ(EntryCount(), 0u);
+    EXPECT_FALSE(boot->GetComponent<MainEntry>()->EntryObject());
     EXPECT_FLOAT_EQ(BarWidth(), c.barWidth);
     const auto errors = log->Errors();
     ASSERT_FALSE(errors.empty());

@@ -2,96 +2,250 @@
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 
+#include "platform/catalog/ContentSource.h"
+#include "platform/engine/Files.h"
 #include "player/PlayerArguments.h"
+#include "tests/support/LoopbackContentServer.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Outcome {
     int exitCode;
-    std::string output;
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
-Outcome RunPlayer(const std::string& arguments) {
-    const std::string command = std::string(OSTREL_PLAYER_PATH) + " " + arguments + " 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr) return {-1, "popen failed"};
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) output.append(buffer.data(), n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+std::ostream& operator<<(std::ostream& stream, const Outcome& run) {
+    return stream << "exit " << run.exitCode << "\n--- stdout\n" << run.out << "--- stderr\n" << run.err;
 }
 
 class PlayerProcess : public ::testing::Test {
 protected:
-    std::filesystem::path data =
-        std::filesystem::temp_directory_path() / ("ostrel-player-test-" + std::to_string(std::random_device{}()));
-    ~PlayerProcess() override { std::filesystem::remove_all(data); }
-    std::string Common() const {
-        return std::string("--content ") + OSTREL_SAMPLE_CONTENT + " --data " + data.string();
+    fs::path data = fs::temp_directory_path() / ("ostrel-player-test-" + std::to_string(std::random_device{}()));
+
+    PlayerProcess() { fs::create_directories(data); }
+    ~PlayerProcess() override { fs::remove_all(data); }
+
+    Outcome RunPlayer(const std::string& arguments) const {
+        const fs::path errFile = data / "stderr.txt";
+        const std::string command = std::string(OSTREL_PLAYER_PATH) + " " + arguments + " 2>" + errFile.string();
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) return {-1, "popen failed", ""};
+        std::string out;
+        std::array<char, 4096> buffer{};
+        while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
+        const int status = ::pclose(pipe);
+        std::ifstream errStream(errFile);
+        std::stringstream err;
+        err << errStream.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err.str()};
+    }
+
+    std::string Common(const fs::path& content = OSTREL_SAMPLE_CONTENT) const {
+        return "--content " + content.string() + " --data " + (data / "persistent").string();
+    }
+    static std::string WithKey() { return std::string(" --settings ") + OSTREL_SAMPLE_SETTINGS; }
+
+    // A copy of the sample content to break or change.
+    fs::path CopyOfTheSample() const {
+        const fs::path copy = data / "content";
+        fs::copy(OSTREL_SAMPLE_CONTENT, copy, fs::copy_options::recursive);
+        return copy;
     }
 };
 
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
 TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
-    const Outcome run = RunPlayer(Common() + " --settings " + OSTREL_SAMPLE_SETTINGS);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const Outcome run = RunPlayer(Common() + WithKey());
+    EXPECT_EQ(run.exitCode, 0) << run;
     std::size_t at = 0;
     for (const char* line : {"TestLoadPath\n", "start load assembly\n", "finish load assembly\n",
                              "play logic started\n", "player: the boot reached the play logic's entry object\n"}) {
-        const std::size_t found = run.output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << run.output;
+        const std::size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << run;
         at = found;
     }
-    EXPECT_EQ(run.output.find("[error]"), std::string::npos) << run.output;
+    EXPECT_FALSE(Has(run.out, "[error]")) << run;
+    EXPECT_EQ(run.err, "");
     // The game manager's start-up ran, and its save step wrote the sample's player data.
-    EXPECT_TRUE(std::filesystem::exists(data / "Saved" / "pd.gd"));
+    EXPECT_TRUE(fs::exists(data / "persistent" / "Saved" / "pd.gd"));
 }
 
 TEST_F(PlayerProcess, AnotherDeviceBootsWithoutTheTestPath) {
-    const Outcome run = RunPlayer(Common() + " --settings " + OSTREL_SAMPLE_SETTINGS +
-                                  " --device-id ffffffffffffffffffffffffffffffff --frames 30");
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(run.output.find("TestLoadPath"), std::string::npos);
+    const Outcome run = RunPlayer(Common() + WithKey() + " --device-id ffffffffffffffffffffffffffffffff --frames 30");
+    EXPECT_EQ(run.exitCode, 0) << run;
+    EXPECT_FALSE(Has(run.out, "TestLoadPath")) << run;
 }
 
-TEST_F(PlayerProcess, WithoutTheSigningKeyTheModuleIsRefusedAndThePlayerFails) {
-    const Outcome run = RunPlayer(Common() + " --frames 60");
-    EXPECT_NE(run.exitCode, 0) << run.output;
-    EXPECT_NE(run.output.find("[error]"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("play logic started"), std::string::npos) << run.output;
-    EXPECT_NE(run.output.find("player: the boot did not reach"), std::string::npos) << run.output;
+TEST_F(PlayerProcess, HelpAndVersionGoToStandardOutputAndSucceed) {
+    for (const char* asked : {"--help", "-h", "--content x --frames abc --help"}) {
+        const Outcome run = RunPlayer(asked);
+        EXPECT_EQ(run.exitCode, 0) << asked << run;
+        EXPECT_TRUE(Has(run.out, "usage: player --content DIR")) << run;
+        EXPECT_TRUE(Has(run.out, "exit codes:")) << run;
+        EXPECT_EQ(run.err, "") << run;
+    }
+    const Outcome version = RunPlayer("--version");
+    EXPECT_EQ(version.exitCode, 0) << version;
+    EXPECT_TRUE(Has(version.out, "player ")) << version;
 }
 
-TEST_F(PlayerProcess, BadSettingsEndTheRunWithAReason) {
-    std::filesystem::create_directories(data);
+TEST_F(PlayerProcess, UsageErrorsGoToStandardErrorWithExitCodeTwo) {
+    const Outcome run = RunPlayer(Common() + " --frames abc");
+    EXPECT_EQ(run.exitCode, 2) << run;
+    EXPECT_EQ(run.out, "") << run;
+    EXPECT_TRUE(Has(run.err, "player: --frames needs a whole number from 1 to 2147483647, not 'abc'")) << run;
+}
+
+TEST_F(PlayerProcess, WithoutTheSigningKeyTheModuleIsRefusedAndThePlayerSaysWhy) {
+    const Outcome run = RunPlayer(Common());
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_FALSE(Has(run.out, "play logic started")) << run;
+    EXPECT_TRUE(Has(run.out, "[error] no module-signing public key is configured")) << run;
+    EXPECT_TRUE(Has(run.err, "player: the boot did not reach the play logic's entry object")) << run;
+    EXPECT_TRUE(Has(run.err, "player: last error: no module-signing public key is configured")) << run;
+}
+
+TEST_F(PlayerProcess, ABudgetThatEndsBeforeTheEntrySaysSo) {
+    const Outcome run = RunPlayer(Common() + WithKey() + " --frames 1");
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_TRUE(Has(run.err, "player: the run's budget (1 frame) ended before the boot reached")) << run;
+}
+
+TEST_F(PlayerProcess, BadSettingsEndTheRunWithAReasonAndExitCodeThree) {
     const auto malformed = data / "malformed.json";
     std::ofstream(malformed) << "{ \"saveFileKey\": ";
     const auto unknown = data / "unknown.json";
     std::ofstream(unknown) << R"({ "noSuchSetting": 1 })";
-    for (const auto& file : {malformed, unknown}) {
+    for (const auto& file : {malformed, unknown, data / "missing.json"}) {
         const Outcome run = RunPlayer(Common() + " --settings " + file.string());
-        EXPECT_NE(run.exitCode, 0) << run.output;
-        EXPECT_NE(run.output.find(file.filename().string()), std::string::npos) << run.output;
+        EXPECT_EQ(run.exitCode, 3) << run;
+        EXPECT_TRUE(Has(run.err, "player: cannot start: ")) << run;
+        EXPECT_TRUE(Has(run.err, file.filename().string())) << run;
     }
 }
 
-TEST(PlayerArguments, RejectsWhatItCannotUse) {
+TEST_F(PlayerProcess, ABrokenCatalogShowsItsJsonError) {
+    const fs::path content = CopyOfTheSample();
+    std::ofstream(content / "catalog.json") << "{ \"id\": ";
+    const Outcome run = RunPlayer(Common(content) + WithKey());
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_TRUE(Has(run.out, "init failed")) << run;
+    EXPECT_TRUE(Has(run.err, "player: cause: initialisation failed: catalog '")) << run;
+    EXPECT_TRUE(Has(run.err, "not valid JSON")) << run;
+}
+
+TEST_F(PlayerProcess, AnEntryTemplateThatCannotLoadShowsWhy) {
+    const fs::path content = CopyOfTheSample();
+    std::ofstream(content / "HotUpdateEntry.json")
+        << R"({ "name": "HotUpdateEntry", "components": [ { "type": "HotUpdate.NoSuchEntry" } ] })";
+    // The catalog lists no hash or size for the edited file, as a hand-written one may.
+    auto catalog = nlohmann::json::parse(Ostrel::Files::ReadAllText(content / "catalog.json"));
+    for (auto& entry : catalog["entries"]) {
+        if (entry["key"] == "HotUpdateEntry") {
+            entry.erase("sha256");
+            entry.erase("size");
+        }
+    }
+    std::ofstream(content / "catalog.json") << catalog.dump(2);
+
+    const Outcome run = RunPlayer(Common(content) + WithKey());
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_TRUE(Has(run.out, "[error] ab load return null:HotUpdateEntry")) << run;
+    EXPECT_TRUE(Has(run.err, "unknown component type 'HotUpdate.NoSuchEntry'")) << run;
+}
+
+TEST_F(PlayerProcess, AStartUpSceneWithoutTheBootComponentCannotStart) {
+    const fs::path content = CopyOfTheSample();
+    std::ofstream(content / "startup" / "StartupScene.json") << R"({ "name": "Boot" })";
+    auto catalog = nlohmann::json::parse(Ostrel::Files::ReadAllText(content / "startup" / "catalog.json"));
+    for (auto& entry : catalog["entries"]) {
+        entry.erase("sha256");
+        entry.erase("size");
+    }
+    std::ofstream(content / "startup" / "catalog.json") << catalog.dump(2);
+    const Outcome run = RunPlayer(Common(content) + WithKey());
+    EXPECT_EQ(run.exitCode, 3) << run;
+    EXPECT_TRUE(Has(run.err, "has no boot component (MainEntry)")) << run;
+}
+
+// The boot's catalog check asks a server 300 ms away, which fixed-step frames would spend
+// their budget on in a few milliseconds. The default budget does not count frames with the
+// transfer in flight (the frame wait off), and with the frame wait 60 frames are enough.
+TEST_F(PlayerProcess, ABootThatWaitsOnASlowServerStillReachesTheEntry) {
+    Ostrel::Testing::ContentServer server;
+    const fs::path content = CopyOfTheSample();
+    auto catalog = nlohmann::json::parse(Ostrel::Files::ReadAllText(content / "catalog.json"));
+    catalog["update"] = {{"catalog", server.Base() + "/catalog.json"}, {"hash", server.Base() + "/catalog.hash"}};
+    const std::string text = catalog.dump(2);
+    std::ofstream(content / "catalog.json") << text;
+    // The published hash is the one in use: the check finds nothing newer.
+    server.Put("catalog.hash", Ostrel::Sha256Hex(std::vector<std::uint8_t>(text.begin(), text.end())));
+    server.SetDelay(std::chrono::milliseconds(300));
+
+    for (const char* budget : {" --no-frame-wait", "", " --frames 60"}) {
+        const int before = server.requests;
+        const Outcome run = RunPlayer(Common(content) + WithKey() + budget);
+        EXPECT_EQ(run.exitCode, 0) << budget << run;
+        EXPECT_TRUE(Has(run.out, "catalog downlaodSucceeded")) << run;
+        EXPECT_EQ(server.requests, before + 1);
+    }
+}
+
+TEST(PlayerArguments, ParsesWhatItCanUse) {
     using Player::ParseArguments;
-    EXPECT_THROW(ParseArguments({}), std::invalid_argument);
-    EXPECT_THROW(ParseArguments({"--content", "x", "--frames", "0"}), std::invalid_argument);
-    EXPECT_THROW(ParseArguments({"--content", "x", "--frames", "2", "--seconds", "1"}), std::invalid_argument);
-    EXPECT_THROW(ParseArguments({"--content", "x", "--bogus"}), std::invalid_argument);
-    const auto parsed = ParseArguments({"--content", "x", "--seconds", "2.5", "--realtime", "--device-id", "abc"});
+    const auto parsed = ParseArguments({"--content", "x", "--seconds=2.5", "--realtime", "--device-id", "abc"});
+    EXPECT_EQ(parsed.command, Player::Command::Run);
     EXPECT_EQ(parsed.contentFolder, "x");
     EXPECT_EQ(parsed.seconds, 2.5);
     EXPECT_TRUE(parsed.realTime);
+    EXPECT_TRUE(parsed.frameWait);
     EXPECT_EQ(parsed.deviceId, "abc");
+    EXPECT_FALSE(ParseArguments({"--content", "x", "--no-frame-wait"}).frameWait);
+    EXPECT_EQ(ParseArguments({"--frames", "2147483647", "--content", "x"}).frames, 2147483647);
+    EXPECT_EQ(ParseArguments({"--bogus", "-h"}).command, Player::Command::Help);
+    EXPECT_EQ(ParseArguments({"--version"}).command, Player::Command::Version);
+}
+
+TEST(PlayerArguments, RejectsWhatItCannotUseWithAClearReason) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
+        {{}, "--content DIR is required"},
+        {{"--content"}, "--content needs a value: DIR"},
+        {{"--content", "x", "--bogus"}, "unknown option '--bogus'"},
+        {{"--content", "x", "--realtime=yes"}, "--realtime takes no value"},
+        {{"--content", "x", "--frames", "2", "--seconds", "1"}, "give --frames or --seconds, not both"},
+        {{"--content", "x", "--frames", "abc"}, "--frames needs a whole number from 1 to 2147483647, not 'abc'"},
+        {{"--content", "x", "--frames", "0"}, "not '0'"},
+        {{"--content", "x", "--frames", "-3"}, "not '-3'"},
+        {{"--content", "x", "--frames", "2.5"}, "not '2.5'"},
+        {{"--content", "x", "--frames", "99999999999"}, "not '99999999999'"},
+        {{"--content", "x", "--frames", ""}, "not ''"},
+        {{"--content", "x", "--seconds", "inf"}, "--seconds needs a number of seconds above 0 and up to 86400"},
+        {{"--content", "x", "--seconds", "nan"}, "not 'nan'"},
+        {{"--content", "x", "--seconds", "0"}, "not '0'"},
+        {{"--content", "x", "--seconds", "1e300"}, "not '1e300'"},
+        {{"--content", "x", "--seconds", "1s"}, "not '1s'"},
+    };
+    for (const auto& [args, reason] : cases) {
+        try {
+            Player::ParseArguments(args);
+            ADD_FAILURE() << "accepted: " << ::testing::PrintToString(args);
+        } catch (const std::invalid_argument& e) {
+            EXPECT_TRUE(Has(e.what(), reason)) << e.what() << " lacks: " << reason;
+        }
+    }
 }
 
 TEST(PlayerArguments, TheDeviceClockAndTimeZoneCanBeSet) {

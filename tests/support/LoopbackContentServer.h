@@ -14,12 +14,16 @@
 namespace Ostrel::Testing {
 
 // A loopback content server on a free port. Paths under "/drop/" send half the body and
-// cut the connection.
+// cut the connection; SetDelay makes every answer late, like a server far away.
 class ContentServer {
 public:
     ContentServer() {
+        // One request per connection: a connection kept alive would hold up the server's
+        // shutdown for the whole keep-alive timeout.
+        server.set_keep_alive_max_count(1);
         server.Get(R"(/(.*))", [this](const httplib::Request& req, httplib::Response& res) {
             ++requests;
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
             std::string path = req.matches[1];
             const bool drop = path.rfind("drop/", 0) == 0;
             std::string body;
@@ -58,11 +62,13 @@ public:
     void Put(const std::string& path, const std::vector<std::uint8_t>& body) {
         Put(path, std::string(body.begin(), body.end()));
     }
+    void SetDelay(std::chrono::milliseconds delay) { delayMs = static_cast<int>(delay.count()); }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
 
     std::atomic<int> requests{0};
 
 private:
+    std::atomic<int> delayMs{0};
     httplib::Server server;
     int port = 0;
     std::thread thread;

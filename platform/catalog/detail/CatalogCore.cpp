@@ -62,6 +62,7 @@ void CatalogCore::RunReady() {
         r.op->status = r.status;
         r.op->error = std::move(r.error);
         r.op->done = true;
+        if (r.status == OperationStatus::Failed && failureListener) failureListener(r.op->error);
         if (r.autoRelease) ContentHandle(r.op).Release();
         auto waiters = std::move(r.op->waiters);
         r.op->waiters.clear();

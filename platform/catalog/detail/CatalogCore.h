@@ -41,6 +41,7 @@ public:
     std::filesystem::path runtimePath;
     std::filesystem::path cachePath;
     std::function<std::optional<std::string>(std::string_view)> resolver;
+    std::function<void(const std::string&)> failureListener;
     std::vector<std::shared_ptr<const CatalogData>> catalogs;
     bool initialised = false;
     std::uint64_t builds = 0;

@@ -1,11 +1,14 @@
-// Build-time tool for hot-update content: signing keys, signed code-module packages and
-// metadata images.
+// Build-time tool for hot-update content: signing keys, signed code-module packages, metadata
+// images and the sizes and hashes of a catalog's entries.
 
+#include "platform/catalog/CatalogData.h"
+#include "platform/catalog/ContentSource.h"
 #include "platform/hotupdate/CodeModulePackage.h"
 #include "platform/hotupdate/MetadataImage.h"
 #include "platform/hotupdate/SigningKey.h"
 
 #include <sodium.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,7 +39,13 @@ constexpr const char* Usage =
     "  ostrel_packtool sign SECRET_KEY SO_FILE PACKAGE_OUT [NAME]\n"
     "      signed code-module package of SO_FILE; NAME defaults to SO_FILE's file name\n"
     "  ostrel_packtool image NAME DESCRIBED_FILE IMAGE_OUT\n"
-    "      metadata image naming NAME and describing DESCRIBED_FILE\n";
+    "      metadata image naming NAME and describing DESCRIBED_FILE\n"
+    "  ostrel_packtool catalog CATALOG_FILE\n"
+    "      fills in the size and sha256 of every entry whose file lies in the catalog's folder,\n"
+    "      checks the catalog and prints its own SHA-256 (what its update hash address publishes)\n"
+    "  ostrel_packtool --help\n"
+    "\n"
+    "exit codes: 0 done, 1 failed (the reason on standard error), 2 the command line cannot be used\n";
 
 std::string ErrnoText(const std::string& what, const std::string& path) {
     return what + " " + path + ": " + std::strerror(errno);
@@ -146,7 +155,41 @@ int Image(const std::string& name, const std::string& describedPath, const std::
     return 0;
 }
 
+// Entry files are read only once the catalog has passed the checks that keep every file
+// inside the catalog's folder.
+int Catalog(const std::string& catalogPath) {
+    const std::filesystem::path path(catalogPath);
+    const Bytes original = ReadFile(catalogPath);
+    Ostrel::CatalogData::Parse(original, catalogPath);
+    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(original.begin(), original.end());
+    const std::filesystem::path folder = path.parent_path();
+    for (auto& entry : doc["entries"]) {
+        const std::string file = entry["file"].get<std::string>();
+        const std::filesystem::path at = folder / file;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(at, ec)) {
+            if (entry.value("remote", false)) continue;  // published elsewhere: keeps what it says
+            throw std::runtime_error("entry '" + entry["key"].get<std::string>() + "': no file " + at.string());
+        }
+        const Bytes bytes = ReadFile(at.string());
+        entry["size"] = bytes.size();
+        entry["sha256"] = Ostrel::Sha256Hex(bytes);
+    }
+    const std::string text = doc.dump(2) + "\n";
+    Ostrel::CatalogData::Parse(Bytes(text.begin(), text.end()), catalogPath);
+    WriteFileReplacing(catalogPath, AsBytes(text));
+    std::cout << Ostrel::Sha256Hex(text) << "\n";
+    return 0;
+}
+
 int Run(const std::vector<std::string>& args) {
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << Usage;
+        return 0;
+    }
+    if (args.size() == 2 && args[0] == "catalog") {
+        return Catalog(args[1]);
+    }
     if (args.size() == 3 && args[0] == "keygen") {
         return KeyGen(args[1], args[2]);
     }

@@ -126,6 +126,19 @@ void WebClientCore::FailRunning(const std::string& reason, std::vector<std::shar
 
 std::size_t WebClientCore::PendingCount() const noexcept { return running.size() + refused.size(); }
 
+void WebClientCore::WaitForActivity(std::chrono::steady_clock::time_point deadline) {
+    if (closed || polling || running.empty() || !refused.empty() || !callbacksDue.empty()) {
+        return;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+        return;
+    }
+    // Also returns early when libcurl's own timers (connects, retries) fall due; a failed wait
+    // is harmless, the next Poll reports what went wrong.
+    curl_multi_poll(multi.get(), nullptr, 0, static_cast<int>(left.count()), nullptr);
+}
+
 void WebClientCore::Shutdown() noexcept {
     closed = true;
     // Handles leave the multi handle before their easy handles are freed.

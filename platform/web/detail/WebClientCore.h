@@ -3,9 +3,10 @@
 // Internal to the web layer: the state a client shares with its operations, so that an
 // operation can cancel itself and outlive its client safely.
 
-#include "platform/web/detail/CurlHandles.h"
 #include "platform/web/WebRequest.h"
+#include "platform/web/detail/CurlHandles.h"
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -25,6 +26,7 @@ public:
     std::shared_ptr<WebOperation> Send(WebRequest request);
     void Poll();
     std::size_t PendingCount() const noexcept;
+    void WaitForActivity(std::chrono::steady_clock::time_point deadline);
     // Aborts every operation; the core accepts nothing afterwards.
     void Shutdown() noexcept;
 

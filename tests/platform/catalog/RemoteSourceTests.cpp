@@ -195,7 +195,9 @@ TEST_F(RemoteFixture, CatalogUpdateReplacesTheCatalogOnlyWhenVerified) {
     EXPECT_EQ(later.Keys(), (std::vector<std::string>{"Local", "Fresh"}));
 }
 
-TEST_F(RemoteFixture, FailedCheckReportsTheCatalog) {
+TEST_F(RemoteFixture, FailedCheckReportsTheCatalogToTheHandleAndTheFailureListener) {
+    std::vector<std::string> heard;
+    catalog().SetFailureListener([&](const std::string& error) { heard.push_back(error); });
     ContentPackBuilder v1("net");
     v1.SetUpdateAddresses(server.Base() + "/missing.json", server.Base() + "/missing.hash");
     AddMemory(v1);
@@ -203,4 +205,35 @@ TEST_F(RemoteFixture, FailedCheckReportsTheCatalog) {
     AwaitNet(check);
     EXPECT_EQ(check.Status(), OperationStatus::Failed);
     EXPECT_NE(check.Error().find("'net'"), std::string::npos) << check.Error();
+    EXPECT_EQ(heard, std::vector<std::string>{check.Error()});
+}
+
+namespace {
+class FrameWaitFixture : public RemoteFixture {
+protected:
+    PlayerOptions MakeOptions() override {
+        PlayerOptions options = RemoteFixture::MakeOptions();
+        options.waitForTransfers = true;
+        return options;
+    }
+};
+}  // namespace
+
+// Without the wait, fixed-step frames run out in a few milliseconds while the answer is on
+// its way; with it, each frame with a transfer in flight waits up to its own time.
+TEST_F(FrameWaitFixture, ASlowServerAnswersWithinFramesThatKeepPaceWithIt) {
+    ContentPackBuilder pack("net");
+    pack.SetRemoteBase(server.Base() + "/files");
+    pack.Add(Entry{"Far", "text", "far.txt", {}, {}, true}, "far away");
+    Publish(pack);
+    AddMemory(pack);
+    server.SetDelay(std::chrono::milliseconds(300));
+
+    auto h = catalog().LoadAsset<TextAsset>("Far");
+    int frames = 0;
+    for (; frames < 120 && !h.IsDone(); ++frames) Step();
+    ASSERT_TRUE(h.IsDone()) << "a 300 ms answer took more than 120 frames of 1/60 s";
+    ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << h.Error();
+    EXPECT_EQ(h.Result()->Text(), "far away");
+    EXPECT_FALSE(player->TransfersInFlight());
 }

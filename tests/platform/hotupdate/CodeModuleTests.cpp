@@ -79,14 +79,20 @@ TEST_F(CodeModuleTest, AcceptsThePublicKeyAsHexText) {
 TEST_F(CodeModuleTest, RefusesMalformedHexKeysBeforeLookingAtTheModule) {
     const Bytes package = BuildCodeModulePackage("HotUpdate.dll", module, keys.secretKey);
     const std::string hex = ToHex(keys.publicKey);
-    for (const std::string& bad :
-         {std::string(), hex.substr(2), hex + "00", hex.substr(1) + "g", hex.substr(2) + " 0"}) {
+    const std::string noKey = "no module-signing public key is configured";
+    const std::string notHex = "64 hexadecimal digits";
+    for (const auto& [bad, says] : std::vector<std::pair<std::string, std::string>>{{std::string(), noKey},
+                                                                                    {" \n", noKey},
+                                                                                    {hex.substr(2), notHex},
+                                                                                    {hex + "00", notHex},
+                                                                                    {hex.substr(1) + "g", notHex},
+                                                                                    {hex.substr(2) + " 0", notHex}}) {
         try {
             CodeModule::Load(package, bad);
             ADD_FAILURE() << "accepted key text '" << bad << "'";
         } catch (const CodeModuleError& error) {
             EXPECT_EQ(error.Kind(), CodeModuleErrorKind::InvalidPublicKey) << bad;
-            EXPECT_NE(std::string(error.what()).find("64 hexadecimal digits"), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find(says), std::string::npos) << error.what();
         }
     }
     EXPECT_EQ(Mark(), "");

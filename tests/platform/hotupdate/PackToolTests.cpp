@@ -1,3 +1,5 @@
+#include "platform/catalog/CatalogData.h"
+#include "platform/catalog/ContentSource.h"
 #include "platform/hotupdate/CodeModule.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/MetadataRegistry.h"
@@ -5,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -20,16 +24,24 @@ namespace {
 
 using Testing::Bytes;
 
-// Runs the tool without a shell and answers its exit status.
-int RunTool(std::vector<std::string> args) {
+// Runs the tool without a shell and answers its exit status; its standard output goes to
+// outPath when one is given.
+int RunTool(std::vector<std::string> args, const std::string& outPath = {}) {
     args.insert(args.begin(), OSTREL_PACKTOOL_PATH);
     std::vector<char*> argv;
     for (auto& arg : args) {
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!outPath.empty()) {
+        ::posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid = 0;
-    if (::posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
         return -1;
     }
     int status = 0;
@@ -90,6 +102,48 @@ TEST_F(PackToolTest, ImageRegistersUnderItsName) {
     MetadataRegistry registry;
     EXPECT_EQ(registry.Register(Testing::ReadBytes(At("image")), MetadataMode::SuperSet), LoadImageErrorCode::Ok);
     EXPECT_TRUE(registry.IsRegistered("Z_GamePackage.dll"));
+}
+
+TEST_F(PackToolTest, HelpPrintsTheUsageAndSucceeds) {
+    for (const char* asked : {"--help", "-h"}) {
+        ASSERT_EQ(RunTool({asked}, At("out")), 0);
+        EXPECT_NE(Testing::ReadText(At("out")).find("ostrel_packtool catalog CATALOG_FILE"), std::string::npos);
+    }
+}
+
+TEST_F(PackToolTest, CatalogFillsInSizesAndHashesAndPrintsItsOwnHash) {
+    std::filesystem::create_directories(dir.Path() / "content" / "sub");
+    Testing::WriteBytes(dir.Path() / "content" / "sub" / "a.txt", Bytes{'a', 'b', 'c'});
+    const std::string catalog = (dir.Path() / "content" / "catalog.json").string();
+    const std::string remoteHash(64, 'e');
+    const std::string written = R"({ "id": "mine", "remoteBase": "http://127.0.0.1:1/x", "entries": [
+        { "key": "A", "type": "text", "file": "sub/a.txt", "labels": ["l"] },
+        { "key": "Far", "type": "text", "file": "far.txt", "remote": true, "size": 9, "sha256": ")" +
+                                remoteHash + R"(" } ] })";
+    Testing::WriteBytes(catalog, Bytes(written.begin(), written.end()));
+
+    ASSERT_EQ(RunTool({"catalog", catalog}, At("out")), 0);
+    const std::string text = Testing::ReadText(catalog);
+    const auto doc = nlohmann::json::parse(text);
+    EXPECT_EQ(doc["entries"][0]["size"], 3);
+    EXPECT_EQ(doc["entries"][0]["sha256"], Sha256Hex(std::string_view("abc")));
+    EXPECT_EQ(doc["entries"][0]["labels"], nlohmann::json::array({"l"}));
+    EXPECT_EQ(doc["entries"][1]["sha256"], remoteHash);  // a remote file not at hand keeps its hash
+    EXPECT_EQ(Testing::ReadText(At("out")), Sha256Hex(text) + "\n");
+    EXPECT_NO_THROW(CatalogData::Parse(Bytes(text.begin(), text.end()), catalog));
+}
+
+TEST_F(PackToolTest, CatalogRefusesMissingFilesAndPathsOutOfItsFolderLeavingItAsItWas) {
+    const std::string catalog = At("catalog.json");
+    Testing::WriteBytes(At("secret"), Bytes{'s'});
+    for (const std::string& file :
+         {std::string("missing.txt"), std::string("../") + dir.Path().filename().string() + "/secret"}) {
+        const std::string written =
+            R"({ "id": "mine", "entries": [ { "key": "A", "type": "text", "file": ")" + file + R"(" } ] })";
+        Testing::WriteBytes(catalog, Bytes(written.begin(), written.end()));
+        EXPECT_EQ(RunTool({"catalog", catalog}), 1) << file;
+        EXPECT_EQ(Testing::ReadText(catalog), written);
+    }
 }
 
 TEST_F(PackToolTest, BadArgumentsFailWithoutOutput) {

@@ -1,0 +1,217 @@
+#include "player/PlayerRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "boot/MainEntry.h"
+#include "platform/catalog/Catalog.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Player.h"
+#include "platform/engine/Time.h"
+#include "player/ExitCodes.h"
+
+namespace Player {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* StartupCatalog = "startup/catalog.json";
+constexpr const char* StartupSceneKey = "StartupScene";
+constexpr int DefaultFrames = 600;
+constexpr double DefaultSeconds = 10;
+constexpr int LoadFrameLimit = 600;
+constexpr int FramesAfterEntry = 2;
+constexpr std::size_t MaximumCausesShown = 10;
+
+std::string DefaultDataFolder() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return (std::filesystem::path(xdg) / "ostrel-player").string();
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return (std::filesystem::path(home) / ".local/share/ostrel-player").string();
+    }
+    return (std::filesystem::temp_directory_path() / "ostrel-player").string();
+}
+
+// When a run stops, measured in frames and wall-clock or game time.
+class Budget {
+public:
+    explicit Budget(const Arguments& args) : args(args), started(Clock::now()) {}
+
+    // A run without --frames or --seconds ends once the entry has taken over.
+    bool EndsAtTheEntry() const { return !args.frames && !args.seconds; }
+
+    void FrameDone(const Ostrel::Player& player) {
+        ++frames;
+        if (!player.TransfersInFlight()) ++framesWithoutTransfers;
+    }
+
+    bool Spent() const {
+        if (args.frames) return frames >= *args.frames;
+        if (args.seconds)
+            return (args.realTime ? WallSeconds() : Ostrel::Time::UnscaledTimeSinceStart()) >= *args.seconds;
+        // Frames alone would end a boot that waits on a slow server: frames with transfers in
+        // flight do not count, as long as the run is within its wall-clock time.
+        return framesWithoutTransfers >= DefaultFrames || (frames >= DefaultFrames && WallSeconds() >= DefaultSeconds);
+    }
+
+    std::string Describe() const {
+        std::ostringstream text;
+        if (args.frames) {
+            text << *args.frames << (*args.frames == 1 ? " frame" : " frames");
+        } else if (args.seconds) {
+            text << *args.seconds << " s of " << (args.realTime ? "wall-clock" : "game") << " time";
+        } else {
+            text << DefaultFrames << " frames, those with transfers in flight not counted within " << DefaultSeconds
+                 << " s; " << frames << " frames in " << static_cast<int>(WallSeconds() * 1000) << " ms";
+        }
+        return text.str();
+    }
+
+private:
+    double WallSeconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+
+    const Arguments& args;
+    Clock::time_point started;
+    int frames = 0;
+    int framesWithoutTransfers = 0;
+};
+
+// Causes of failures as the player saw them: content operations that failed and the last
+// error line of the log.
+struct FailureRecord {
+    std::vector<std::string> causes;
+    std::string lastErrorLine;
+
+    void AddCause(const std::string& cause) {
+        if (std::find(causes.begin(), causes.end(), cause) == causes.end()) causes.push_back(cause);
+    }
+};
+
+// Runs frames until the handle is done; false when it does not finish in time.
+bool TickUntilDone(Ostrel::Player& player, const Ostrel::ContentHandle& handle) {
+    for (int i = 0; i < LoadFrameLimit && !handle.IsDone(); ++i) player.Tick();
+    return handle.IsDone();
+}
+
+Ostrel::Ref<MainEntry> LoadStartupScene(Ostrel::Player& player, const std::filesystem::path& content) {
+    auto& catalog = Ostrel::Catalog::Current();
+    auto added = catalog.LoadContentCatalog(content / StartupCatalog);
+    if (!TickUntilDone(player, added) || added.Status() != Ostrel::OperationStatus::Succeeded) {
+        throw StartupError("cannot read the start-up catalog: " + added.Error());
+    }
+    auto scene = catalog.LoadAsset<Ostrel::SceneObject>(StartupSceneKey);
+    if (!TickUntilDone(player, scene) || !scene.Result()) {
+        throw StartupError("cannot load the start-up scene: " + scene.Error());
+    }
+    const auto boot = Ostrel::Instantiate(scene.Result());
+    const auto component = boot->GetComponent<MainEntry>();
+    if (!component) {
+        throw StartupError("the start-up scene '" + boot->Name() + "' has no boot component (MainEntry)");
+    }
+    return component;
+}
+
+Ostrel::DeploymentSettings LoadSettings(const Arguments& args) {
+    if (args.settingsFile.empty()) return Ostrel::DeploymentSettings::Defaults();
+    try {
+        return Ostrel::DeploymentSettings::Load(args.settingsFile);
+    } catch (const std::exception& e) {
+        throw StartupError(e.what());
+    }
+}
+
+std::unique_ptr<Ostrel::Player> StartPlayer(const Arguments& args) {
+    Ostrel::PlayerOptions options;
+    options.persistentDataPath = args.dataFolder.empty() ? DefaultDataFolder() : args.dataFolder;
+    if (!args.deviceId.empty()) options.deviceUniqueIdentifier = args.deviceId;
+    options.realTime = args.realTime;
+    options.waitForTransfers = args.frameWait;
+    options.clockStart = args.clockStart;
+    options.utcOffsetMinutes = args.utcOffsetMinutes;
+    try {
+        return std::make_unique<Ostrel::Player>(options);
+    } catch (const std::exception& e) {
+        throw StartupError("cannot use the data folder " + options.persistentDataPath + ": " + e.what());
+    }
+}
+
+void ReportNotReached(const Budget& budget, const FailureRecord& failures) {
+    if (failures.causes.empty() && failures.lastErrorLine.empty()) {
+        std::cerr << "player: the run's budget (" << budget.Describe()
+                  << ") ended before the boot reached the play logic's entry object; a longer run (--frames, "
+                     "--seconds) may get there\n";
+        return;
+    }
+    std::cerr << "player: the boot did not reach the play logic's entry object within the run's budget ("
+              << budget.Describe() << ")\n";
+    for (std::size_t i = 0; i < failures.causes.size() && i < MaximumCausesShown; ++i) {
+        std::cerr << "player: cause: " << failures.causes[i] << "\n";
+    }
+    if (failures.causes.size() > MaximumCausesShown) {
+        std::cerr << "player: and " << failures.causes.size() - MaximumCausesShown << " more causes\n";
+    }
+    if (!failures.lastErrorLine.empty()) std::cerr << "player: last error: " << failures.lastErrorLine << "\n";
+}
+
+}  // namespace
+
+int Run(const Arguments& args) {
+    // Before the player: its log sink writes here until the player is gone.
+    FailureRecord failures;
+    Ostrel::DeploymentSettings::SetCurrent(LoadSettings(args));
+    const std::unique_ptr<Ostrel::Player> player = StartPlayer(args);
+
+    Ostrel::Log::AddSink([&](Ostrel::LogLevel level, std::string_view line) {
+        Ostrel::Log::WriteToStandardOutput(level, line);
+        if (level == Ostrel::LogLevel::Error) failures.lastErrorLine = line;
+    });
+
+    auto& catalog = Ostrel::Catalog::Current();
+    const std::filesystem::path content = std::filesystem::absolute(args.contentFolder);
+    catalog.SetRuntimePath(content);
+    // Remote addresses of delivered catalogs may name the published content location.
+    catalog.SetPlaceholderResolver([](std::string_view name) -> std::optional<std::string> {
+        if (name == "LoadPath") return MainEntry::LoadPath();
+        return std::nullopt;
+    });
+    catalog.SetFailureListener([&](const std::string& error) { failures.AddCause(error); });
+
+    const Ostrel::Ref<MainEntry> boot = LoadStartupScene(*player, content);
+    failures = {};  // the start-up scene loaded: what failed on the way to it no longer matters
+
+    // Asked of the boot itself: it has instantiated the entry object (which the play logic may
+    // destroy later on).
+    const auto entryReached = [&] { return boot.Raw()->EntryObject().Raw() != nullptr; };
+
+    Budget budget(args);
+    int framesAfterEntry = 0;
+    while (!budget.Spent()) {
+        const auto frameStart = Clock::now();
+        player->Tick();
+        budget.FrameDone(*player);
+        if (budget.EndsAtTheEntry() && entryReached() && ++framesAfterEntry > FramesAfterEntry) break;
+        if (args.realTime) {
+            const int rate = Ostrel::Application::TargetFrameRate() > 0 ? Ostrel::Application::TargetFrameRate() : 60;
+            std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
+        }
+    }
+
+    if (entryReached()) {
+        std::cout << "player: the boot reached the play logic's entry object\n";
+        return ExitCode::Reached;
+    }
+    std::cout.flush();
+    ReportNotReached(budget, failures);
+    return ExitCode::NotReached;
+}
+
+}  // namespace Player

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Follows docs/your-own-play-logic.md as written: its sh blocks run in order, and each cpp or
+# json block is written to the file named (`path`:) at the end of the line before it. Then it
+# breaks the content the way the page says and checks the player's answers.
+# usage: OwnPlayLogicWalk.sh SOURCE_DIR BUILD_DIR
+set -euo pipefail
+export OSTREL=$1
+export BUILD=$2
+page=$OSTREL/docs/your-own-play-logic.md
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+awk '
+  /^```/ {
+    if (!inside) {
+      inside = 1; lang = substr($0, 4); target = ""
+      if ((lang == "cpp" || lang == "json") && match(last, /`[^`]+`:$/)) {
+        target = substr(last, RSTART + 1, RLENGTH - 3)
+        print "cat > " target " <<'"'"'WALK_EOF'"'"'"
+      }
+    } else {
+      if (target != "") print "WALK_EOF"
+      inside = 0
+    }
+    next
+  }
+  inside && lang == "sh" && $0 !~ /^export (OSTREL|BUILD)=/ { print; next }
+  inside && target != "" { print; next }
+  !inside && NF { last = $0 }
+' "$page" > walk.sh
+
+echo "--- the page's steps"
+cat walk.sh
+echo "--- running them"
+(set -euo pipefail; source ./walk.sh) > run.log 2>&1 || { cat run.log; echo "a step of the page failed"; exit 1; }
+cat run.log
+grep -qx "my play logic says hello from my own folder" run.log
+grep -qx "player: the boot reached the play logic's entry object" run.log
+
+cd mygame
+export PATH="$BUILD/player:$BUILD/platform/hotupdate:$PATH"
+expect_failure() {  # expect_failure TEXT: the player exits 1 and says TEXT
+  local status=0
+  player --content content --settings settings.json --data data > out.log 2>&1 || status=$?
+  if [ "$status" -ne 1 ] || ! grep -qF -- "$1" out.log; then
+    cat out.log
+    echo "expected exit code 1 and: $1"
+    exit 1
+  fi
+}
+
+echo "--- a changed template without a refreshed catalog"
+sed -i 's/hello from my own folder/hello again/' content/HotUpdateEntry.json
+expect_failure "player: cause: key 'HotUpdateEntry': file 'HotUpdateEntry.json' has 120 bytes, the catalog says 133"
+ostrel_packtool catalog content/catalog.json > /dev/null
+player --content content --settings settings.json --data data > out.log
+grep -qx "my play logic says hello again" out.log
+
+echo "--- a misspelt type"
+sed -i 's/MyGame.MyEntry/MyGame.MyEntyr/' content/HotUpdateEntry.json
+ostrel_packtool catalog content/catalog.json > /dev/null
+expect_failure "unknown component type 'MyGame.MyEntyr'"
+
+echo "--- a module signed with another key"
+sed -i 's/MyGame.MyEntyr/MyGame.MyEntry/' content/HotUpdateEntry.json
+ostrel_packtool keygen other.secret other.public
+ostrel_packtool sign other.secret MyGame.so content/HotUpdate.dll MyGame
+ostrel_packtool catalog content/catalog.json > /dev/null
+expect_failure "signature does not match the module-signing public key"
+echo "--- done"
