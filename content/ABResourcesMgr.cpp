@@ -1,6 +1,6 @@
 #include "content/ABResourcesMgr.h"
 
-#include <cstdio>
+#include <cmath>
 
 #include "foundation/Debugger.h"
 #include "platform/async/Async.h"
@@ -67,6 +67,9 @@ Task<Ref<Object>> ABResourcesMgr::LoadUncached(std::string abkey, const Ostrel::
         handle.Release();
     } else if (!loadedHandles.contains(abkey)) {
         loadedHandles.emplace(abkey, handle);
+    } else {
+        // Released now, a template just handed out would be destroyed; it goes with the key.
+        surplusHandles[abkey].push_back(handle);
     }
     if (owner) {
         auto waiters = std::move(pendingLoads[abkey].waiters);
@@ -82,6 +85,11 @@ void ABResourcesMgr::UnloadResource(const std::string& abKey) {
     ContentHandle handle = std::move(it->second);
     loadedHandles.erase(it);
     handle.Release();
+    if (const auto surplus = surplusHandles.find(abKey); surplus != surplusHandles.end()) {
+        std::vector<ContentHandle> extra = std::move(surplus->second);
+        surplusHandles.erase(surplus);
+        for (ContentHandle& h : extra) h.Release();
+    }
 }
 
 Task<> ABResourcesMgr::LoadSceneObjectsByLabel(std::string label) {
@@ -190,13 +198,14 @@ Task<> ABResourcesMgr::UpdateContent() {
 }
 
 std::string ABResourcesMgr::BytesToSizeStr(std::int64_t bSize) {
-    char text[64];
     if (bSize < 1024) return std::to_string(bSize) + "B";
-    if (bSize < 1024 * 1024) {
-        std::snprintf(text, sizeof text, "%.2fKB", static_cast<double>(static_cast<float>(bSize) * (1.0f / 1024.0f)));
-        return text;
-    }
-    std::snprintf(text, sizeof text, "%.2fMB",
-                  static_cast<double>(static_cast<float>(bSize) * (1.0f / 1024.0f) * (1.0f / 1024.0f)));
-    return text;
+    // The "0.00" form: halves away from zero, and a full stop whatever the process locale.
+    // A float's value times 100 is exact in double, so the rounding sees the true half.
+    const auto twoDecimals = [](float value) {
+        const auto hundredths = static_cast<std::int64_t>(std::round(static_cast<double>(value) * 100.0));
+        const std::string fraction = std::to_string(hundredths % 100);
+        return std::to_string(hundredths / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+    };
+    if (bSize < 1024 * 1024) return twoDecimals(static_cast<float>(bSize) * (1.0f / 1024.0f)) + "KB";
+    return twoDecimals(static_cast<float>(bSize) * (1.0f / 1024.0f) * (1.0f / 1024.0f)) + "MB";
 }

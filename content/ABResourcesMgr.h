@@ -85,6 +85,9 @@ private:
     std::vector<std::string> needToDownloadKeys;
     std::map<std::string, PendingLoad> pendingLoads;
     std::map<std::string, std::vector<Ostrel::TaskCompletionSource<>>> pendingLabels;
+    // Handles of loads that found their key cached by a load of another type meanwhile: they
+    // hold the asset their caller received, and go with the key's UnloadResource.
+    std::unordered_map<std::string, std::vector<Ostrel::ContentHandle>> surplusHandles;
 };
 
 template <class T>

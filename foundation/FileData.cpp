@@ -24,6 +24,7 @@
 namespace {
 
 constexpr std::size_t maxChunk = std::numeric_limits<uInt>::max();
+constexpr std::size_t largestDeflateRatio = 1032;
 
 // A name that would leave the save folder, or that the system cannot pass on whole.
 void CheckFileName(const std::string& fileName, const std::string& fullPath) {
@@ -131,17 +132,24 @@ public:
 
     std::string Run(std::span<const std::uint8_t> input) {
         if (input.size() < 2 || input[0] != 0x1F || input[1] != 0x8B) throw GZipError("data is not a gzip stream");
-        std::string output;
-        // The trailer's size field is only a hint: it may lie or have wrapped.
+        // Deflate expands a byte to at most 1032, so no honest stream writes more than this
+        // (the slack lets the trailer be read once the output is full).
+        const std::size_t bound = input.size() * largestDeflateRatio + 256;
+        // The trailer's size field is only a hint: it may lie or have wrapped, so it never
+        // sizes the buffer past what the input can give.
         const std::size_t hint = input.size() >= 18 ? std::size_t{input[input.size() - 4]} |
                                                           std::size_t{input[input.size() - 3]} << 8 |
                                                           std::size_t{input[input.size() - 2]} << 16 |
                                                           std::size_t{input[input.size() - 1]} << 24
                                                     : 0;
-        output.resize(std::clamp<std::size_t>(hint, 256, std::size_t{64} << 20));
+        std::string output;
+        output.resize(std::min({std::max<std::size_t>(hint, 256), bound, std::size_t{64} << 20}));
         std::size_t inDone = 0, outDone = 0;
         for (;;) {
-            if (outDone == output.size()) output.resize(output.size() * 2);
+            if (outDone == output.size()) {
+                if (output.size() >= bound) throw GZipError("gzip stream expands past what deflate can give");
+                output.resize(std::min(output.size() * 2, bound));
+            }
             const std::size_t inChunk = std::min(maxChunk, input.size() - inDone);
             const std::size_t outChunk = std::min(maxChunk, output.size() - outDone);
             stream_.next_in = const_cast<Bytef*>(input.data() + inDone);
@@ -194,6 +202,8 @@ void FileData::WriteIn(const std::string& dataStr, const std::string& fileName) 
     // No zero fill: the scrambling pass writes every byte.
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(dataStr.size());
     Game::ScrambleCopy(BytesOf(dataStr), bytes.get(), KeyByte());
+    // A write killed mid-way left its temporary behind; the name's next write clears it.
+    Ostrel::Files::RemoveStaleTemporaries(fullPath);
     Ostrel::Files::WriteAtomically(fullPath, std::span<const std::uint8_t>(bytes.get(), dataStr.size()));
 }
 
@@ -214,6 +224,7 @@ std::string FileData::GetD(const std::string& fileName) {
 
 void FileData::WriteInBytes(std::span<std::uint8_t> bs, const std::string& fullPath) {
     Game::ScrambleBytes(bs, KeyByte());
+    Ostrel::Files::RemoveStaleTemporaries(fullPath);
     Ostrel::Files::WriteAtomically(fullPath, std::span<const std::uint8_t>(bs));
 }
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <stdexcept>
 
 #include "platform/engine/Random.h"
 
@@ -94,12 +93,10 @@ int SetIndexValue(int tar, int index, int value) {
     std::int64_t a = std::llabs(static_cast<std::int64_t>(tar));
     const std::int64_t d = index >= 10 ? 0 : (a % (p * 10)) / p;
     const std::int64_t digit = value % 10;
-    if (index > 10 && digit != 0) throw std::overflow_error("SetIndexValue: the result leaves the 32-bit range");
+    // Past 10^18 the capped power still lies beyond every 32-bit answer, so saturation
+    // gives the same bound as the true power would.
     a = a - d * p + digit * p;
-    const std::int64_t result = tar < 0 ? -a : a;
-    if (result < std::numeric_limits<int>::min() || result > std::numeric_limits<int>::max())
-        throw std::overflow_error("SetIndexValue: the result leaves the 32-bit range");
-    return static_cast<int>(result);
+    return Saturate(static_cast<double>(tar < 0 ? -a : a));
 }
 
 int Round(float f) {

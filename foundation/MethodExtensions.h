@@ -40,14 +40,17 @@ int Pow(int tar, int times);
 // Decimal digit number index (0 for the units) of |tar|; a negative index counts as 0.
 int GetIndexValue(int tar, int index);
 // |tar| with digit number index replaced by value % 10 (keeping value's sign), given the
-// sign of tar. Throws std::overflow_error when the answer leaves the 32-bit range.
+// sign of tar, worked out in wide arithmetic at every index (past 9 digits the old digit
+// is 0).
 int SetIndexValue(int tar, int index, int value);
 
-// Nearest integer, halves to the even neighbour, computed in double precision. Results
-// beyond the 32-bit range saturate; not-a-number gives 0.
+// Nearest integer, halves to the even neighbour, computed in double precision;
+// not-a-number gives 0.
 int Round(float f);
-// sec * 1000 in single precision, truncated toward zero; saturates like Round.
+// sec * 1000 in single precision, truncated toward zero; not-a-number gives 0.
 int FromSecondToMillisecond(float sec);
+// One overflow rule for the three integer results above: an answer beyond the 32-bit range
+// saturates to the nearest bound (2147483647 or -2147483648); none of them throws.
 
 // Each channel floor(channel * 255), low 8 bits (no clamping: 1.2 gives 50, -0.5 gives 128).
 Ostrel::Color32 ToColor32(Ostrel::Color color);
@@ -87,8 +90,11 @@ template <class T>
 void FindAllNonAlloc(const std::vector<T>* list, const std::type_identity_t<std::function<bool(const T&)>>& match,
                      std::vector<T>* result) {
     if (list == nullptr || result == nullptr) return;
-    for (const T& item : *list)
-        if (!match || match(item)) result->push_back(item);
+    // By index over the size taken first: list may be result itself, and appending to it
+    // moves its elements.
+    const std::size_t n = list->size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (!match || match((*list)[i])) result->push_back((*list)[i]);
 }
 template <class T>
 void FindAllNonAlloc(const std::vector<T>& list, const std::type_identity_t<std::function<bool(const T&)>>& match,
@@ -110,33 +116,34 @@ void CopyFrom(std::vector<T>& srcArray, const std::vector<T>& targetArray) {
 
 namespace Detail {
 
-// Merge sort on an integer comparison. Each step only moves between bounded ranges, so a
-// comparison that is no order at all (not-a-number counted as equal) gives some
+// Merge sort on an integer comparison. It orders positions, not the elements, and moves
+// the elements only once the order is known: a comparison that throws leaves the list as it
+// was, and one that is no order at all (not-a-number counted as equal) gives some
 // permutation of the list, never a crash.
 template <class T, class Compare>
 void MergeSort(std::vector<T>& list, Compare compare) {
     const std::size_t n = list.size();
     if (n < 2) return;
-    std::vector<T> buffer;
-    buffer.reserve(n);
+    std::vector<std::size_t> order(n), buffer(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
     for (std::size_t width = 1; width < n; width *= 2) {
-        buffer.clear();
+        std::size_t out = 0;
         for (std::size_t lo = 0; lo < n; lo += 2 * width) {
             const std::size_t mid = std::min(lo + width, n), hi = std::min(lo + 2 * width, n);
             std::size_t a = lo, b = mid;
             while (a < mid && b < hi) {
                 // The right one goes first only when the left one must come after it.
-                if (compare(list[a], list[b]) > 0) {
-                    buffer.push_back(std::move(list[b++]));
-                } else {
-                    buffer.push_back(std::move(list[a++]));
-                }
+                buffer[out++] = compare(list[order[a]], list[order[b]]) > 0 ? order[b++] : order[a++];
             }
-            while (a < mid) buffer.push_back(std::move(list[a++]));
-            while (b < hi) buffer.push_back(std::move(list[b++]));
+            while (a < mid) buffer[out++] = order[a++];
+            while (b < hi) buffer[out++] = order[b++];
         }
-        for (std::size_t i = 0; i < n; ++i) list[i] = std::move(buffer[i]);
+        order.swap(buffer);
     }
+    std::vector<T> sorted;
+    sorted.reserve(n);
+    for (const std::size_t i : order) sorted.push_back(std::move(list[i]));
+    for (std::size_t i = 0; i < n; ++i) list[i] = std::move(sorted[i]);
 }
 
 inline int SignOf(float value) {

@@ -28,7 +28,6 @@ constexpr const char* StartupSceneKey = "StartupScene";
 constexpr int DefaultFrames = 600;
 constexpr double DefaultSeconds = 10;
 constexpr int LoadFrameLimit = 600;
-constexpr int FramesAfterEntry = 2;
 constexpr std::size_t MaximumCausesShown = 10;
 
 std::string DefaultDataFolder() {
@@ -45,9 +44,6 @@ std::string DefaultDataFolder() {
 class Budget {
 public:
     explicit Budget(const Arguments& args) : args(args), started(Clock::now()) {}
-
-    // A run without --frames or --seconds ends once the entry has taken over.
-    bool EndsAtTheEntry() const { return !args.frames && !args.seconds; }
 
     void FrameDone(const Ostrel::Player& player) {
         ++frames;
@@ -192,13 +188,12 @@ int Run(const Arguments& args) {
     // destroy later on).
     const auto entryReached = [&] { return boot.Raw()->EntryObject().Raw() != nullptr; };
 
+    // Once the entry has taken over, the play logic drives the run to the end of its budget.
     Budget budget(args);
-    int framesAfterEntry = 0;
     while (!budget.Spent()) {
         const auto frameStart = Clock::now();
         player->Tick();
         budget.FrameDone(*player);
-        if (budget.EndsAtTheEntry() && entryReached() && ++framesAfterEntry > FramesAfterEntry) break;
         if (args.realTime) {
             const int rate = Ostrel::Application::TargetFrameRate() > 0 ? Ostrel::Application::TargetFrameRate() : 60;
             std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));

@@ -81,8 +81,11 @@ void AsyncScheduler::Run() {
 namespace Async {
 
 namespace {
+// Owned by the runners alone. When both are freed unfinished (teardown frees every suspended
+// frame), the race never ends: abandoning it frees whoever awaits it, as other waits are.
 struct RaceState {
     TaskCompletionSource<int> winner;
+    ~RaceState() { winner.Abandon(); }
 };
 
 Task<> Runner(std::shared_ptr<RaceState> race, Task<> task, int index) {
@@ -99,7 +102,9 @@ Task<int> WhenAny(Task<> first, Task<> second) {
     auto race = std::make_shared<RaceState>();
     Runner(race, std::move(first), 0).Forget();
     if (!race->winner.IsCompleted()) Runner(race, std::move(second), 1).Forget();
-    co_return co_await race->winner.GetTask();
+    Task<int> winner = race->winner.GetTask();
+    race.reset();  // this frame must not keep the race alive, or nothing would free it
+    co_return co_await winner;
 }
 
 }  // namespace Async

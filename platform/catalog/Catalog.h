@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -17,6 +18,14 @@ namespace Ostrel {
 
 class Player;
 class CatalogCore;
+
+// What a content request may receive before it ends with an error: a download as many bytes
+// as its catalog entry declares, or this bound when the entry declares no size; a published
+// catalog hash and a catalog update these bounds. Each request also ends once the server has
+// been silent for the settings' contentRequestSilenceSeconds.
+inline constexpr std::size_t MaxUndeclaredDownloadBytes = std::size_t{256} << 20;
+inline constexpr std::size_t MaxCatalogHashBytes = 4096;
+inline constexpr std::size_t MaxCatalogBytes = std::size_t{32} << 20;
 
 // The content catalog of one player: catalogs, sources, the download cache and the loaded
 // assets with their holders. Reach it with Catalog::Current() (a per-player service).

@@ -1,7 +1,11 @@
 #include "platform/catalog/CatalogData.h"
 
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 #include <set>
+
+#include "platform/engine/JsonNesting.h"
 
 namespace Ostrel {
 namespace {
@@ -38,10 +42,16 @@ std::string Text(const nlohmann::json& j, const char* key, const std::string& wh
 
 CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std::string& name) {
     const std::string where = "catalog '" + name + "'";
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (NestsDeeperThan(text)) {
+        throw CatalogFormatError(where + ": nests lists and objects deeper than " + std::to_string(MaxJsonNesting) +
+                                 " levels");
+    }
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(bytes.begin(), bytes.end());
-    } catch (const nlohmann::json::parse_error& e) {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // Numbers beyond a double's range end here too, as out_of_range.
         throw CatalogFormatError(where + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object()) throw CatalogFormatError(where + ": not a JSON object");
@@ -51,6 +61,11 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
     if (const std::string problem = ContentPath::Problem(data.id);
         !problem.empty() || data.id.find('/') != std::string::npos) {
         throw CatalogFormatError(where + ": id '" + ContentPath::Printable(data.id) + "' is not a plain name");
+    }
+    // Each catalog's downloads sit in a cache folder named by its id, beside the cache's own
+    // folder of updated catalogs, which no catalog may take.
+    if (data.id == ReservedCatalogId) {
+        throw CatalogFormatError(where + ": id '" + data.id + "' is reserved for the download cache's own use");
     }
     data.remoteBase = Text(doc, "remoteBase", where, false);
     if (doc.contains("update")) {

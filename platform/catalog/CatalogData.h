@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +27,10 @@ struct CatalogEntry {
     std::string sha256;      // empty: not given (local entries only)
     bool remote = false;
 };
+
+// The download cache keeps updated catalogs in a folder of this name beside one folder per
+// catalog id, so no catalog may have it as its id.
+inline constexpr std::string_view ReservedCatalogId = "catalogs";
 
 // One catalog as read from its file.
 struct CatalogData {

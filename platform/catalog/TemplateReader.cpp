@@ -1,12 +1,16 @@
 #include "platform/catalog/TemplateReader.h"
 
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <variant>
 #include <vector>
 
 #include "platform/engine/FieldVisitor.h"
+#include "platform/engine/JsonNesting.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Transform.h"
@@ -15,6 +19,18 @@ namespace Ostrel {
 namespace {
 
 using Json = nlohmann::json;
+
+// The value when it is an integer that fits 32 bits.
+std::optional<int> IntegerOf(const Json& v) {
+    if (v.is_number_unsigned()) {
+        const auto u = v.get<std::uint64_t>();
+        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
+    } else if (v.is_number_integer()) {
+        const auto i = v.get<std::int64_t>();
+        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
 
 struct PendingFields {
     Component* component;
@@ -30,12 +46,18 @@ public:
         throw TemplateError("template '" + file + "': " + where + ": " + cause);
     }
 
-    Ref<SceneObject> BuildObject(const Json& node, const std::string& parentPath, const Ref<Transform>& parent) {
-        if (!node.is_object()) Fail(parentPath.empty() ? "root" : parentPath, "an object must be a JSON object");
+    Ref<SceneObject> BuildObject(const Json& node, const std::string& parentPath, const Ref<Transform>& parent,
+                                 std::size_t depth = 1) {
+        const std::string at = parentPath.empty() ? "root" : parentPath;
+        if (!node.is_object()) Fail(at, "an object must be a JSON object");
+        if (depth > MaxTemplateDepth) {
+            Fail(at, "the hierarchy is deeper than " + std::to_string(MaxTemplateDepth) + " objects");
+        }
         static const std::set<std::string> known{"name", "id", "ui", "activeSelf", "layer", "components", "children"};
         for (const auto& [k, v] : node.items()) {
-            if (!known.contains(k)) Fail(parentPath.empty() ? "root" : parentPath, "unknown field '" + k + "'");
+            if (!known.contains(k)) Fail(at, "unknown field '" + k + "'");
         }
+        if (node.contains("name") && !node["name"].is_string()) Fail(at, "field 'name' must be a text");
         const std::string name = node.value("name", std::string{});
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         const bool ui = ReadBool(node, "ui", false, path);
@@ -45,8 +67,9 @@ public:
         if (parent) object->GetTransform()->SetParent(parent);
         Register(node, object, path);
         if (node.contains("layer")) {
-            if (!node["layer"].is_number_integer()) Fail(path, "field 'layer' must be an integer");
-            object->SetLayer(node["layer"].get<int>());
+            const auto layer = IntegerOf(node["layer"]);
+            if (!layer) Fail(path, "field 'layer' must be a 32-bit integer");
+            object->SetLayer(*layer);
         }
         object->SetActive(ReadBool(node, "activeSelf", true, path));
         if (node.contains("components")) {
@@ -57,7 +80,7 @@ public:
         if (node.contains("children")) {
             const Json& list = node["children"];
             if (!list.is_array()) Fail(path, "field 'children' must be a list");
-            for (const Json& child : list) BuildObject(child, path, object->GetTransform());
+            for (const Json& child : list) BuildObject(child, path, object->GetTransform(), depth + 1);
         }
         return object;
     }
@@ -215,8 +238,9 @@ private:
         *t = v.get<bool>();
     }
     void Assign(int* t, const Json& v, const std::string& n) const {
-        if (!v.is_number_integer()) Wrong(n, "an integer");
-        *t = v.get<int>();
+        const auto value = IntegerOf(v);
+        if (!value) Wrong(n, "a 32-bit integer");
+        *t = *value;
     }
     void Assign(float* t, const Json& v, const std::string& n) const {
         if (!v.is_number()) Wrong(n, "a number");
@@ -275,10 +299,15 @@ void Builder::ApplyTo(Object& target, const Json& fields, const std::string& whe
 }  // namespace
 
 Ref<SceneObject> ReadTemplate(std::string_view text, const std::string& file, const TemplateAssetResolver& assets) {
+    if (NestsDeeperThan(text)) {
+        throw TemplateError("template '" + file + "': nests lists and objects deeper than " +
+                            std::to_string(MaxJsonNesting) + " levels");
+    }
     Json document;
     try {
         document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Numbers beyond a double's range end here too, as out_of_range.
         throw TemplateError("template '" + file + "': not valid JSON: " + e.what());
     }
     Builder builder(file, assets);

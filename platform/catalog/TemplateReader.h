@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,12 @@ public:
 // Answers the asset a template field names by content key ({"asset": "key"}), or throws.
 using TemplateAssetResolver = std::function<Ref<Object>(const std::string& key, const TypeInfo& type)>;
 
+// Templates describe hierarchies at most this many objects deep (the root counts as one).
+inline constexpr std::size_t MaxTemplateDepth = 200;
+
 // Builds the scene-object hierarchy that a template file describes, in template space.
-// Nothing of a failed build is left behind.
+// Nothing of a failed build is left behind. A deeper hierarchy, or a document nested deeper
+// than any JSON reader here takes, fails with a TemplateError like any other bad template.
 //
 //   { "name": "Panel", "id": 1, "ui": true, "activeSelf": true, "layer": 5,
 //     "components": [ { "type": "RectTransform", "fields": { "sizeDelta": [200, 100] } },

@@ -37,9 +37,12 @@ void Button::Click() {
     if (IsActiveAndEnabled() && interactable) onClick.Invoke();
 }
 
+void Button::OnPointerClick(PointerEventData&) { Click(); }
+
 void Button::Reflect(FieldVisitor& visitor) {
     Component::Reflect(visitor);
     visitor.Field("interactable", interactable);
+    visitor.Field("transition", transition);
 }
 
 }  // namespace Ostrel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/PointerHandlers.h"
 
 namespace Ostrel {
 
@@ -26,18 +27,23 @@ private:
     int nextId_ = 1;
 };
 
-// A clickable UI element.
-class Button : public Component {
+// A clickable UI element; the event system clicks it through IPointerClickHandler.
+class Button : public Component, public IPointerClickHandler {
     OSTREL_OBJECT(Button, Component)
 
 public:
+    // How the button shows its states; stored only, nothing here draws.
+    enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+
     Button() = default;
 
-    // A click from the pointer: raises onClick when active, enabled and interactable.
+    // A click from code: raises onClick when active, enabled and interactable.
     void Click();
+    void OnPointerClick(PointerEventData& eventData) override;
 
     ClickEvent onClick;
     bool interactable = true;
+    Transition transition = Transition::ColorTint;
 
     void Reflect(FieldVisitor& visitor) override;
 };

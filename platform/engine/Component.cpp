@@ -71,8 +71,8 @@ void ComponentRunner::Activate(Component& c) {
     Player& player = Player::Current();
     c.live_ = true;
     if (c.started_) AddUpdater(c);
-    if (!c.started_ && !c.startQueued_) {
-        c.startQueued_ = true;
+    if (!c.started_ && c.startIndex_ == Component::NotListed) {
+        c.startIndex_ = player.pendingStarts_.size();
         player.pendingStarts_.push_back(&c);
     }
     Guard([&] { c.OnEnable(); });
@@ -113,10 +113,10 @@ void ComponentRunner::Finish(Component& c) {
     if (c.IsDestroyed()) return;
     Deactivate(c);
     RoutineRunner::StopAll(c);
-    if (c.startQueued_) {
-        auto& pending = Player::Current().pendingStarts_;
-        pending.erase(std::remove(pending.begin(), pending.end(), &c), pending.end());
-        c.startQueued_ = false;
+    if (c.startIndex_ != Component::NotListed) {
+        // A hole, not an erase: tearing down many fresh objects stays linear.
+        Player::Current().pendingStarts_[c.startIndex_] = nullptr;
+        c.startIndex_ = Component::NotListed;
     }
     if (c.created_) Guard([&] { c.OnDestroy(); });
     ObjectLifetime::MarkDestroyed(c);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/engine/InterfaceRef.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Routine.h"
@@ -28,13 +29,13 @@ public:
     bool IsActiveAndEnabled() const { return live_; }
 
     template <class T>
-    Ref<T> GetComponent() const;
+    ComponentRef<T> GetComponent() const;
     template <class T>
-    Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+    ComponentRef<T> GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
-    std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<ComponentRef<T>> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
-    Ref<T> GetComponentInParent() const;
+    ComponentRef<T> GetComponentInParent() const;
 
     // Runs the routine up to its first wait, then steps it in the routine phase.
     RoutineHandle StartRoutine(Routine routine);
@@ -66,12 +67,12 @@ private:
     bool enabled_ = true;
     bool created_ = false;
     bool started_ = false;
-    bool startQueued_ = false;
     bool live_ = false;  // active in hierarchy and enabled, with its enable callback run
     // Places in the player's per-frame lists (update, frame end) while live and started, for
-    // the callbacks the type overrides.
+    // the callbacks the type overrides, and in the list of pending starts while queued.
     static constexpr std::size_t NotListed = static_cast<std::size_t>(-1);
     std::size_t callbackIndex_[2] = {NotListed, NotListed};
+    std::size_t startIndex_ = NotListed;
 };
 
 }  // namespace Ostrel

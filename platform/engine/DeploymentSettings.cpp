@@ -1,5 +1,8 @@
 #include "platform/engine/DeploymentSettings.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -7,11 +10,14 @@
 #include <charconv>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <ostream>
 #include <sstream>
 #include <utility>
+
+#include "platform/engine/JsonNesting.h"
 
 namespace Ostrel {
 namespace {
@@ -39,29 +45,31 @@ bool IsHex(const std::string& s, std::size_t length, bool lowerOnly) {
 
 bool IsAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Labels of 1 to 63 letters, digits and inner hyphens, joined by full stops.
 bool IsHostName(std::string_view s) {
-    if (s.empty() || s.size() > 253 || s.front() == '.' || s.front() == '-' || s.back() == '.') return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return IsAlnum(c) || c == '.' || c == '-'; });
+    if (s.empty() || s.size() > 253) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(s.find('.', start), s.size());
+        const std::string_view label = s.substr(start, end - start);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+        if (!std::all_of(label.begin(), label.end(), [](char c) { return IsAlnum(c) || c == '-'; })) return false;
+        if (end == s.size()) return true;
+        start = end + 1;
+    }
 }
 
 bool IsToken(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
 
-// Dotted IPv4 address, four decimal parts without leading zeros.
+// Dotted IPv4 address read as inet_pton reads it: four decimal parts of 0 to 255, digits only,
+// no leading zeros.
 bool ParseIpv4(std::string_view s, std::array<int, 4>& parts) {
-    std::size_t start = 0;
-    for (int i = 0; i < 4; ++i) {
-        const std::size_t end = i < 3 ? s.find('.', start) : s.size();
-        if (end == std::string_view::npos || end == start || end - start > 3) return false;
-        const std::string_view part = s.substr(start, end - start);
-        if (part.size() > 1 && part.front() == '0') return false;
-        int value = 0;
-        const auto [ptr, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-        if (ec != std::errc{} || ptr != part.data() + part.size() || value > 255) return false;
-        parts[static_cast<std::size_t>(i)] = value;
-        start = end + 1;
-    }
+    in_addr address{};
+    if (s.size() > 15 || ::inet_pton(AF_INET, std::string(s).c_str(), &address) != 1) return false;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&address.s_addr);
+    for (std::size_t i = 0; i < 4; ++i) parts[i] = bytes[i];
     return true;
 }
 
@@ -71,31 +79,56 @@ bool IsPrivateOrLoopback(std::string_view s) {
     return p[0] == 10 || p[0] == 127 || (p[0] == 172 && p[1] >= 16 && p[1] <= 31) || (p[0] == 192 && p[1] == 168);
 }
 
-// An http or https URL with a host name and, if any, a valid port.
-bool IsWebUrl(const std::string& s, bool& secure) {
-    secure = s.starts_with("https://");
-    if (!secure && !s.starts_with("http://")) return false;
-    const std::string_view rest = std::string_view(s).substr(secure ? 8 : 7);
-    const std::string_view authority = rest.substr(0, rest.find('/'));
-    const std::string_view host = authority.substr(0, authority.find(':'));
-    if (host.size() < authority.size()) {
-        const std::string_view port = authority.substr(host.size() + 1);
-        int value = 0;
-        const auto [ptr, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
-        if (port.empty() || ec != std::errc{} || ptr != port.data() + port.size() || value < 1 || value > 65535)
-            return false;
-    }
-    return IsHostName(host) && IsToken(s);
+// An IPv6 address as inet_pton reads it; private means the loopback ::1 or a unique local
+// address (fc00::/7).
+bool ParseIpv6(std::string_view s, bool& isPrivate) {
+    in6_addr address{};
+    if (s.size() > 45 || ::inet_pton(AF_INET6, std::string(s).c_str(), &address) != 1) return false;
+    static constexpr in6_addr loopback = IN6ADDR_LOOPBACK_INIT;
+    isPrivate = std::equal(std::begin(address.s6_addr), std::end(address.s6_addr), std::begin(loopback.s6_addr)) ||
+                (address.s6_addr[0] & 0xFE) == 0xFC;
+    return true;
 }
 
-// https to any host; plain http only inside the private network, where no certificate exists.
-bool IsServerUrl(const std::string& s) {
-    bool secure = false;
-    if (!IsWebUrl(s, secure)) return false;
+// An http or https URL; plain http only inside the private network, where no certificate
+// exists, unless plainHttpAnywhere.
+bool IsWebUrl(const std::string& s, bool plainHttpAnywhere) {
+    const bool secure = s.starts_with("https://");
+    if (!secure && !s.starts_with("http://")) return false;
+    if (!IsToken(s)) return false;
     const std::string_view rest = std::string_view(s).substr(secure ? 8 : 7);
     const std::string_view authority = rest.substr(0, rest.find('/'));
-    return secure || IsPrivateOrLoopback(authority.substr(0, authority.find(':')));
+    // An IPv6 host stands in brackets: "[::1]:8080".
+    const bool bracketed = authority.starts_with('[');
+    const std::size_t hostEnd = bracketed ? authority.find(']') : authority.find(':');
+    if (bracketed && hostEnd == std::string_view::npos) return false;
+    const std::string_view host = bracketed ? authority.substr(1, hostEnd - 1) : authority.substr(0, hostEnd);
+    const std::string_view afterHost =
+        hostEnd == std::string_view::npos ? std::string_view{} : authority.substr(hostEnd + (bracketed ? 1 : 0));
+    if (!afterHost.empty()) {
+        if (afterHost.front() != ':') return false;
+        const std::string_view port = afterHost.substr(1);
+        int value = 0;
+        const auto [ptr, ec] = std::from_chars(port.data(), port.data() + port.size(), value);
+        if (port.empty() || port.front() == '-' || ec != std::errc{} || ptr != port.data() + port.size() || value < 1 ||
+            value > 65535)
+            return false;
+    }
+    const bool plainAllowed = secure || plainHttpAnywhere;
+    if (bracketed) {
+        bool isPrivate = false;
+        return ParseIpv6(host, isPrivate) && (plainAllowed || isPrivate);
+    }
+    if (!IsHostName(host)) return false;
+    // A host made of digits and dots only is an address and must read as one.
+    std::array<int, 4> parts{};
+    const bool numeric =
+        std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+    if (numeric && !ParseIpv4(host, parts)) return false;
+    return plainAllowed || IsPrivateOrLoopback(host);
 }
+
+bool IsServerUrl(const std::string& s) { return IsWebUrl(s, false); }
 
 // Network time reads one date header and sends nothing, so plain http to any host will do.
 // "{backendServer}" stands for the backend's address, known only once the player runs.
@@ -106,8 +139,7 @@ bool IsTimeSourceUrl(const std::string& s) {
         return (path.empty() || path.front() == '/') && IsToken(std::string(path)) &&
                path.find_first_of("{}") == std::string_view::npos;
     }
-    bool secure = false;
-    return IsWebUrl(s, secure);
+    return IsWebUrl(s, true);
 }
 
 class Reader {
@@ -153,6 +185,7 @@ DeploymentSettings DeploymentSettings::Defaults() {
     s.networkTimeSources = {};
     s.saveFileKey = 0xA7;
     s.moduleSigningPublicKey = "";
+    s.contentRequestSilenceSeconds = 5.0;
     return s;
 }
 
@@ -160,12 +193,18 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
     const Reader reader(path);
     std::ifstream in(path, std::ios::binary);
     if (!in) reader.Fail("cannot be opened");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) reader.Fail("cannot be read");
+    if (NestsDeeperThan(text))
+        reader.Fail("nests lists and objects deeper than " + std::to_string(MaxJsonNesting) + " levels");
     nlohmann::json root;
     try {
-        root = nlohmann::json::parse(in);
+        root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         // The parser's own message quotes the text it read, which may be the secret.
         reader.Fail("is not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    } catch (const nlohmann::json::exception&) {
+        reader.Fail("is not valid JSON (a number beyond the range of a double)");
     }
     if (!root.is_object()) reader.Fail("must hold one JSON object of settings");
 
@@ -238,6 +277,12 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
                  k, v, [](const std::string& t) { return t.empty() || IsHex(t, 64, false); },
                  "64 hexadecimal digits, or empty for none");
          }},
+        {"contentRequestSilenceSeconds",
+         [&](const std::string& k, const nlohmann::json& v) {
+             if (!v.is_number() || !(v.get<double>() > 0) || v.get<double>() > 600)
+                 reader.Bad(k, v, "a number of seconds above 0 and at most 600");
+             s.contentRequestSilenceSeconds = v.get<double>();
+         }},
     };
 
     for (const auto& [key, value] : root.items()) {
@@ -272,6 +317,7 @@ std::string DeploymentSettings::RedactedText() const {
         {"networkTimeSources", networkTimeSources},
         {"saveFileKey", saveFileKey},
         {"moduleSigningPublicKey", moduleSigningPublicKey},
+        {"contentRequestSilenceSeconds", contentRequestSilenceSeconds},
     };
     return text.dump(2);
 }

@@ -43,6 +43,10 @@ public:
 //                                             "{backendServer}" followed by a path
 // saveFileKey               integer           167 (0xA7); 0..255
 // moduleSigningPublicKey    string            "" (none configured); else 64 hex digits
+// contentRequestSilenceSeconds number         5; above 0, at most 600: a content request
+//                                             (catalog hash, catalog, download) fails once
+//                                             the server has sent nothing for that long,
+//                                             connecting included
 struct DeploymentSettings {
     std::string contentDeliveryHost;
     std::string contentBucketId;
@@ -54,6 +58,7 @@ struct DeploymentSettings {
     std::vector<std::string> networkTimeSources;
     std::uint8_t saveFileKey = 0;
     std::string moduleSigningPublicKey;
+    double contentRequestSilenceSeconds = 5.0;
 
     static DeploymentSettings Defaults();
     // Throws SettingsError when the file is missing, malformed or holds a bad setting.

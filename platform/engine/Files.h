@@ -14,6 +14,11 @@ namespace Ostrel::Files {
 void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteAtomically(const std::filesystem::path& path, std::string_view text);
 
+// Removes the temporaries of path that WriteAtomically calls killed mid-write left behind:
+// only those of processes that are gone, never one a live writer (this process included)
+// may still be using. Errors are ignored; nothing else in the folder is touched.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
+
 // The whole file; throws std::filesystem::filesystem_error when it cannot be read.
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path);
 std::string ReadAllText(const std::filesystem::path& path);

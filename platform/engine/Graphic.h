@@ -5,6 +5,7 @@
 #include "platform/engine/Material.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Ref.h"
+#include "platform/engine/VertexHelper.h"
 
 namespace Ostrel {
 
@@ -15,10 +16,15 @@ class Graphic : public Component {
 public:
     Ostrel::Color Color() const { return color_; }
     void SetColor(Ostrel::Color value) { color_ = value; }
-    // The material set on this graphic; none draws with the default UI material.
-    Ref<Ostrel::Material> Material() const { return material_; }
+    // The material set on this graphic, else the default UI material that every graphic
+    // without one shares; never none while a player runs.
+    Ref<Ostrel::Material> Material() const;
     void SetMaterial(const Ref<Ostrel::Material>& value) { material_ = value; }
+    static Ref<Ostrel::Material> DefaultGraphicMaterial();
     Ref<RectTransform> GetRectTransform() const;
+
+    // Builds the graphic's mesh into vh through the overridable mesh-building step.
+    void PopulateMesh(VertexHelper& vh) { OnPopulateMesh(vh); }
 
     bool raycastTarget = true;
 
@@ -26,6 +32,9 @@ public:
 
 protected:
     Graphic() = default;
+
+    // One quad over the rect in the graphic's colour; a subclass may draw something else.
+    virtual void OnPopulateMesh(VertexHelper& vh);
 
 private:
     Ostrel::Color color_ = Ostrel::Color::White();

@@ -9,6 +9,7 @@ OSTREL_REGISTER_TYPE(GraphicRaycaster);
 void GraphicRaycaster::Reflect(FieldVisitor& visitor) {
     Component::Reflect(visitor);
     visitor.Field("ignoreReversedGraphics", ignoreReversedGraphics);
+    visitor.Field("blockingObjects", blockingObjects);
 }
 
 }  // namespace Ostrel

@@ -9,9 +9,13 @@ class GraphicRaycaster : public Component {
     OSTREL_OBJECT(GraphicRaycaster, Component)
 
 public:
+    // Which other objects would block rays to the graphics; stored only, as nothing here blocks.
+    enum class BlockingObjects { None = 0, TwoD = 1, ThreeD = 2, All = 3 };
+
     GraphicRaycaster() = default;
 
     bool ignoreReversedGraphics = true;
+    BlockingObjects blockingObjects = BlockingObjects::None;
 
     void Reflect(FieldVisitor& visitor) override;
 };

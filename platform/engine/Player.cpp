@@ -118,6 +118,8 @@ void Player::Tick() {
     AdvanceTime();
     frameKeys_ = std::exchange(pendingKeys_, {});
     frameTouches_ = std::exchange(pendingTouches_, {});
+    frameMouse_ = pendingMouse_;
+    pendingMouse_.wentDown = pendingMouse_.wentUp = pendingMouse_.moved = false;
     RunStarts();
     RunUpdates(false);
     RunHooks();
@@ -165,9 +167,10 @@ void Player::AdvanceTime() {
 void Player::RunStarts() {
     scratch_.swap(pendingStarts_);
     pendingStarts_.clear();
-    for (Component* c : scratch_) c->startQueued_ = false;
+    for (Component* c : scratch_)
+        if (c != nullptr) c->startIndex_ = Component::NotListed;
     for (Component* c : scratch_) {
-        if (c->IsDestroyed() || c->started_) continue;
+        if (c == nullptr || c->IsDestroyed() || c->started_) continue;
         if (!c->live_) continue;  // queued again when it is enabled
         c->started_ = true;
         ComponentRunner::Guard([c] { c->OnFirstFrame(); });
@@ -282,5 +285,26 @@ int Input::TouchCount() { return static_cast<int>(Player::Current().frameTouches
 Touch Input::GetTouch(int index) { return Player::Current().frameTouches_.at(static_cast<std::size_t>(index)); }
 void Input::InjectKeyDown(KeyCode key) { Player::Current().pendingKeys_.push_back(key); }
 void Input::InjectTouch(Touch touch) { Player::Current().pendingTouches_.push_back(touch); }
+Vector2 Input::MousePosition() { return Player::Current().frameMouse_.position; }
+bool Input::GetMouseButton() { return Player::Current().frameMouse_.held; }
+bool Input::GetMouseButtonDown() { return Player::Current().frameMouse_.wentDown; }
+bool Input::GetMouseButtonUp() { return Player::Current().frameMouse_.wentUp; }
+const MouseState& Input::Mouse() { return Player::Current().frameMouse_; }
+void Input::InjectMouseMove(Vector2 position) {
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.moved = mouse.moved || !(mouse.position == position);
+    mouse.position = position;
+}
+void Input::InjectMouseDown(Vector2 position) {
+    InjectMouseMove(position);
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.held = mouse.wentDown = true;
+}
+void Input::InjectMouseUp(Vector2 position) {
+    InjectMouseMove(position);
+    MouseState& mouse = Player::Current().pendingMouse_;
+    mouse.held = false;
+    mouse.wentUp = true;
+}
 
 }  // namespace Ostrel

@@ -168,6 +168,7 @@ private:
     int sleepTimeout_ = -2;
     std::vector<KeyCode> pendingKeys_, frameKeys_;
     std::vector<Touch> pendingTouches_, frameTouches_;
+    MouseState pendingMouse_, frameMouse_;
 
     // preferences, loaded on first use
     bool prefsLoaded_ = false;

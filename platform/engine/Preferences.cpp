@@ -1,9 +1,13 @@
 #include "platform/engine/Preferences.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonNesting.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
 
@@ -17,6 +21,55 @@ std::string Preferences::FilePath() {
 }
 
 namespace {
+
+// A name from the file for a log line: quoted and escaped, so no byte of it arrives raw.
+std::string Quoted(const std::string& key) {
+    return nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+// The entry's value when it is a 32-bit integer written as one (no fraction, no exponent).
+std::optional<int> IntegerOf(const nlohmann::json& value) {
+    if (value.is_number_unsigned()) {
+        const auto v = value.get<std::uint64_t>();
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
+    } else if (value.is_number_integer()) {
+        const auto v = value.get<std::int64_t>();
+        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
+    }
+    return std::nullopt;
+}
+
+void Read(const std::filesystem::path& path, std::map<std::string, int>& prefs) {
+    const std::string text = Files::ReadAllText(path);
+    if (NestsDeeperThan(text)) {
+        Log::Warning("preferences file unreadable, starting empty: nested too deep");
+        return;
+    }
+    nlohmann::json json;
+    try {
+        json = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        // The library's own text quotes the bytes it stopped at; the position is enough.
+        Log::Warning("preferences file unreadable, starting empty: not JSON (byte " + std::to_string(e.byte) + ")");
+        return;
+    } catch (const nlohmann::json::exception&) {
+        Log::Warning("preferences file unreadable, starting empty: a number beyond the range of a double");
+        return;
+    }
+    const auto ints = json.is_object() ? json.find("ints") : json.end();
+    if (!json.is_object() || ints == json.end() || !ints->is_object()) {
+        Log::Warning("preferences file unreadable, starting empty: not a map of names to integers under \"ints\"");
+        return;
+    }
+    for (const auto& [key, value] : ints->items()) {
+        if (const auto v = IntegerOf(value)) {
+            prefs[key] = *v;
+        } else {
+            Log::Warning("preference " + Quoted(key) + " dropped: its value is not a 32-bit integer");
+        }
+    }
+}
+
 std::map<std::string, int>& Loaded(bool& loaded, std::map<std::string, int>& prefs) {
     if (loaded) return prefs;
     loaded = true;
@@ -24,8 +77,7 @@ std::map<std::string, int>& Loaded(bool& loaded, std::map<std::string, int>& pre
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return prefs;
     try {
-        const auto json = nlohmann::json::parse(Files::ReadAllText(path));
-        for (const auto& [key, value] : json.at("ints").items()) prefs[key] = value.get<int>();
+        Read(path, prefs);
     } catch (const std::exception& e) {
         prefs.clear();
         Log::Warning(std::string("preferences file unreadable, starting empty: ") + e.what());

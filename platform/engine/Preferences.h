@@ -5,7 +5,9 @@
 namespace Ostrel {
 
 // Integer key-value store kept in a file under the persistent data folder. Every write
-// replaces the file atomically; a file that cannot be read counts as empty.
+// replaces the file atomically. A file that cannot be read, or is not a map of names to
+// integers, counts as empty; an entry whose value is not a 32-bit integer is dropped. Both
+// leave a warning in the log.
 class Preferences {
 public:
     static int GetInt(const std::string& key, int defaultValue = 0);

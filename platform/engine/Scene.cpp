@@ -136,9 +136,19 @@ void SceneGraph::RemoveRoot(SceneObject& object) {
 }
 
 void SceneGraph::MoveToScene(SceneObject& object, Scene* scene) {
-    object.scene_ = scene;
-    if (object.transform_ == nullptr) return;
-    for (Transform* child : object.transform_->children_) MoveToScene(*child->owner_, scene);
+    // A subtree always shares one scene, so one already there is done; by iteration, for
+    // hierarchies of any depth.
+    if (object.scene_ == scene) return;
+    std::vector<SceneObject*> todo{&object};
+    while (!todo.empty()) {
+        SceneObject& next = *todo.back();
+        todo.pop_back();
+        next.scene_ = scene;
+        if (next.transform_ == nullptr) continue;
+        for (Transform* child : next.transform_->children_) {
+            if (child->owner_ != nullptr) todo.push_back(child->owner_);
+        }
+    }
 }
 
 const std::vector<SceneObject*>& SceneGraph::Roots(const Scene& scene) { return scene.roots_; }

@@ -85,13 +85,45 @@ void SceneObject::Reflect(FieldVisitor& visitor) {
 
 void SceneObject::DestroyNow() {
     if (IsDestroyed() || destroying_) return;
-    destroying_ = true;
-    if (transform_ != nullptr) {
-        const std::vector<Transform*> children = transform_->children_;
-        for (Transform* child : children) {
-            if (child->owner_) child->owner_->DestroyNow();
+    // The subtree goes children first, by iteration: a hierarchy of any depth fits the stack.
+    struct Level {
+        SceneObject* object;
+        std::vector<Transform*> children;  // as they were when the level was entered
+        std::size_t next = 0;
+    };
+    const auto enter = [](SceneObject& object) {
+        object.destroying_ = true;
+        return Level{&object, object.transform_ ? object.transform_->children_ : std::vector<Transform*>{}};
+    };
+    std::vector<Level> levels;
+    levels.push_back(enter(*this));
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next < level.children.size()) {
+            SceneObject* child = level.children[level.next++]->owner_;
+            if (child != nullptr && !child->IsDestroyed() && !child->destroying_) levels.push_back(enter(*child));
+            continue;
         }
+        // Children a callback added meanwhile go with their parent too.
+        SceneObject& object = *level.object;
+        std::vector<Transform*> late;
+        if (object.transform_ != nullptr) {
+            for (Transform* child : object.transform_->children_) {
+                if (child->owner_ != nullptr && !child->owner_->IsDestroyed() && !child->owner_->destroying_)
+                    late.push_back(child);
+            }
+        }
+        if (!late.empty()) {
+            level.children = std::move(late);
+            level.next = 0;
+            continue;
+        }
+        levels.pop_back();
+        object.FinishDestroy();
     }
+}
+
+void SceneObject::FinishDestroy() {
     if (activeInHierarchy_) {
         activeInHierarchy_ = false;
         const auto snapshot = components_;
@@ -99,10 +131,19 @@ void SceneObject::DestroyNow() {
     }
     const auto snapshot = components_;
     for (const auto& c : snapshot) ComponentRunner::Finish(*c);
+    if (transform_ != nullptr) {
+        // The children are all destroyed: their parent drops its list once instead of each
+        // child erasing itself from it, which made wide teardowns quadratic.
+        for (Transform* child : transform_->children_) child->parent_ = nullptr;
+        transform_->children_.clear();
+    }
     if (transform_ != nullptr && transform_->parent_ != nullptr) {
-        auto& siblings = transform_->parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), transform_), siblings.end());
+        Transform* parent = transform_->parent_;
         transform_->parent_ = nullptr;
+        if (!parent->owner_ || !parent->owner_->destroying_) {
+            auto& siblings = parent->children_;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), transform_), siblings.end());
+        }
     } else {
         SceneGraph::RemoveRoot(*this);
     }

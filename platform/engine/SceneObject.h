@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/InterfaceRef.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 
@@ -43,20 +44,22 @@ public:
     // Adds a component by registry entry; TypeError when the type is not a creatable component.
     Ref<Component> AddComponent(const TypeInfo& type);
 
+    // T is a component type (answers Ref<T>) or an interface that components implement
+    // (answers InterfaceRef<T>).
     template <class T>
-    Ref<T> GetComponent() const;
+    ComponentRef<T> GetComponent() const;
     Ref<Component> GetComponent(const TypeInfo& type) const;
     template <class T>
-    std::vector<Ref<T>> GetComponents() const;
+    std::vector<ComponentRef<T>> GetComponents() const;
     // The subtree in hierarchy order (a parent before its children, depth first).
     template <class T>
-    Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+    ComponentRef<T> GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
-    std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const;
+    std::vector<ComponentRef<T>> GetComponentsInChildren(bool includeInactive = false) const;
     template <class T>
-    void GetComponentsInChildren(bool includeInactive, std::vector<Ref<T>>& results) const;
+    void GetComponentsInChildren(bool includeInactive, std::vector<ComponentRef<T>>& results) const;
     template <class T>
-    Ref<T> GetComponentInParent() const;
+    ComponentRef<T> GetComponentInParent() const;
 
     const std::vector<std::shared_ptr<Component>>& Components() const { return components_; }
 
@@ -73,6 +76,8 @@ private:
 
     Component& Attach(std::shared_ptr<Component> component);
     void RefreshActive();
+    // Tears down this object alone; its children are destroyed already.
+    void FinishDestroy();
     template <class F>
     void ForEachInSubtree(bool includeInactive, F&& f) const;
 

@@ -6,6 +6,17 @@
 
 namespace Ostrel {
 
+namespace Detail {
+template <class T>
+ComponentRef<T> MakeComponentRef(Component& component, T* typed) {
+    if constexpr (std::is_base_of_v<Object, T>) {
+        return Ref<T>::From(typed);
+    } else {
+        return InterfaceRef<T>(Ref<Component>::From(component), typed);
+    }
+}
+}  // namespace Detail
+
 template <class T>
 Ref<T> SceneObject::AddComponent() {
     static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a component type");
@@ -14,20 +25,20 @@ Ref<T> SceneObject::AddComponent() {
 }
 
 template <class T>
-Ref<T> SceneObject::GetComponent() const {
+ComponentRef<T> SceneObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->IsDestroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) return Ref<T>::From(typed);
+        if (auto* typed = dynamic_cast<T*>(c.get())) return Detail::MakeComponentRef<T>(*c, typed);
     }
     return {};
 }
 
 template <class T>
-std::vector<Ref<T>> SceneObject::GetComponents() const {
-    std::vector<Ref<T>> found;
+std::vector<ComponentRef<T>> SceneObject::GetComponents() const {
+    std::vector<ComponentRef<T>> found;
     for (const auto& c : components_) {
         if (c->IsDestroyed()) continue;
-        if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(Ref<T>::From(typed));
+        if (auto* typed = dynamic_cast<T*>(c.get())) found.push_back(Detail::MakeComponentRef<T>(*c, typed));
     }
     return found;
 }
@@ -43,8 +54,8 @@ void SceneObject::ForEachInSubtree(bool includeInactive, F&& f) const {
 }
 
 template <class T>
-Ref<T> SceneObject::GetComponentInChildren(bool includeInactive) const {
-    Ref<T> found;
+ComponentRef<T> SceneObject::GetComponentInChildren(bool includeInactive) const {
+    ComponentRef<T> found;
     ForEachInSubtree(includeInactive, [&](const SceneObject& o) {
         if (!found) found = o.GetComponent<T>();
         return !found;
@@ -53,25 +64,25 @@ Ref<T> SceneObject::GetComponentInChildren(bool includeInactive) const {
 }
 
 template <class T>
-void SceneObject::GetComponentsInChildren(bool includeInactive, std::vector<Ref<T>>& results) const {
+void SceneObject::GetComponentsInChildren(bool includeInactive, std::vector<ComponentRef<T>>& results) const {
     ForEachInSubtree(includeInactive, [&](const SceneObject& o) {
         for (const auto& c : o.components_) {
             if (c->IsDestroyed()) continue;
-            if (auto* typed = dynamic_cast<T*>(c.get())) results.push_back(Ref<T>::From(typed));
+            if (auto* typed = dynamic_cast<T*>(c.get())) results.push_back(Detail::MakeComponentRef<T>(*c, typed));
         }
         return true;
     });
 }
 
 template <class T>
-std::vector<Ref<T>> SceneObject::GetComponentsInChildren(bool includeInactive) const {
-    std::vector<Ref<T>> found;
-    GetComponentsInChildren(includeInactive, found);
+std::vector<ComponentRef<T>> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+    std::vector<ComponentRef<T>> found;
+    GetComponentsInChildren<T>(includeInactive, found);
     return found;
 }
 
 template <class T>
-Ref<T> SceneObject::GetComponentInParent() const {
+ComponentRef<T> SceneObject::GetComponentInParent() const {
     for (const Transform* t = transform_; t != nullptr; t = t->parent_) {
         if (auto found = t->GetSceneObject()->GetComponent<T>()) return found;
     }
@@ -79,23 +90,23 @@ Ref<T> SceneObject::GetComponentInParent() const {
 }
 
 template <class T>
-Ref<T> Component::GetComponent() const {
-    return owner_ ? owner_->GetComponent<T>() : Ref<T>{};
+ComponentRef<T> Component::GetComponent() const {
+    return owner_ ? owner_->GetComponent<T>() : ComponentRef<T>{};
 }
 
 template <class T>
-Ref<T> Component::GetComponentInChildren(bool includeInactive) const {
-    return owner_ ? owner_->GetComponentInChildren<T>(includeInactive) : Ref<T>{};
+ComponentRef<T> Component::GetComponentInChildren(bool includeInactive) const {
+    return owner_ ? owner_->GetComponentInChildren<T>(includeInactive) : ComponentRef<T>{};
 }
 
 template <class T>
-std::vector<Ref<T>> Component::GetComponentsInChildren(bool includeInactive) const {
-    return owner_ ? owner_->GetComponentsInChildren<T>(includeInactive) : std::vector<Ref<T>>{};
+std::vector<ComponentRef<T>> Component::GetComponentsInChildren(bool includeInactive) const {
+    return owner_ ? owner_->GetComponentsInChildren<T>(includeInactive) : std::vector<ComponentRef<T>>{};
 }
 
 template <class T>
-Ref<T> Component::GetComponentInParent() const {
-    return owner_ ? owner_->GetComponentInParent<T>() : Ref<T>{};
+ComponentRef<T> Component::GetComponentInParent() const {
+    return owner_ ? owner_->GetComponentInParent<T>() : ComponentRef<T>{};
 }
 
 }  // namespace Ostrel

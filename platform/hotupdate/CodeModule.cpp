@@ -62,7 +62,11 @@ private:
 // An in-memory file holding exactly `bytes`, sealed so that neither we nor anyone holding the
 // descriptor can change what the loader maps.
 FileDescriptor MakeSealedFile(const std::string& moduleName, std::span<const std::uint8_t> bytes) {
-    FileDescriptor file(::memfd_create(("ostrel-module:" + moduleName).c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    // The in-memory file's name only labels it (as seen in /proc); the system takes at most
+    // 249 bytes, fewer than a module name may have, so a long one is cut.
+    constexpr std::size_t maxFileName = 249;
+    const std::string fileName = ("ostrel-module:" + moduleName).substr(0, maxFileName);
+    FileDescriptor file(::memfd_create(fileName.c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (file.Get() < 0) {
         FailSystem(moduleName, "memfd_create");
     }

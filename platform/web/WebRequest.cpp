@@ -61,6 +61,9 @@ std::optional<std::string> WebRequest::FindProblem() const {
     if (!std::isfinite(timeLimitSeconds) || timeLimitSeconds <= 0.0) {
         return "Invalid time limit: it must be a number of seconds above zero";
     }
+    if (silenceLimitSeconds && (!std::isfinite(*silenceLimitSeconds) || *silenceLimitSeconds <= 0.0)) {
+        return "Invalid silence limit: it must be a number of seconds above zero";
+    }
     if (maxRedirects < 0) {
         return "Invalid redirect limit: it must not be negative";
     }

@@ -22,6 +22,9 @@ struct WebRequest {
     std::vector<WebHeader> headers;
     // Whole transfer, redirects included; must be finite and above zero.
     double timeLimitSeconds = 30.0;
+    // When set, the transfer also ends once the server has sent nothing for this long,
+    // connecting included (whole seconds once connected, rounded up); finite, above zero.
+    std::optional<double> silenceLimitSeconds;
     // 0 means a redirect response is itself the answer; negative is refused.
     int maxRedirects = 5;
     // Bodies larger than this end as DataProcessingError; none means no limit.

@@ -1,5 +1,5 @@
 // Writes the sample content folder: its catalog, the start-up scene, the code images, the
-// signed play-logic module, the entry template and generated sounds; and the sample settings
+// signed play-logic module, the entry, UI root and window templates and generated sounds; and the sample settings
 // with the development module-signing key.
 //
 // usage: ostrel_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT DESCRIBED...
@@ -17,6 +17,8 @@
 #include "platform/catalog/ContentPackBuilder.h"
 #include "platform/engine/Files.h"
 #include "platform/hotupdate/MetadataImage.h"
+#include "samples/tools/SampleTemplates.h"
+#include "samples/tools/WidgetTemplates.h"
 
 namespace {
 
@@ -93,9 +95,13 @@ int main(int argc, char** argv) {
         }
         content.Add({"HotUpdate.dll", "text", "HotUpdate.dll"}, Ostrel::Files::ReadAll(argv[2]));
         content.Add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::string_view(EntryTemplate));
+        content.Add({"UIRoot", "template", "UIRoot.json"}, std::string_view(Samples::UiRootTemplate));
+        content.Add({"SampleWindow", "template", "SampleWindow.json"}, std::string_view(Samples::SampleWindowTemplate));
+        content.Add({"WidgetWindow", "template", "WidgetWindow.json"}, std::string_view(Samples::WidgetWindowTemplate));
         content.Add({"UI_Click", "audio", "UI_Click.wav"}, ToneWav(880, 0.08, 0.5));
         content.Add({"UI_Close", "audio", "UI_Close.wav"}, ToneWav(440, 0.12, 0.5));
         content.Add({"HomeBGM", "audio", "HomeBGM.wav"}, ToneWav(220, 2.0, 0.3));
+        content.Add({"UIGrayShader", "shader", "UIGrayShader.json"}, std::string_view(Samples::UiGrayShader));
         content.WriteToFolder(out);
 
         Ostrel::ContentPackBuilder startup("startup");

@@ -3,6 +3,8 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "samples/tools/SampleTemplates.h"
+#include "samples/tools/WidgetTemplates.h"
 
 using namespace Ostrel;
 
@@ -64,6 +66,16 @@ Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
     const std::string entry = R"({"name": "HotUpdateEntry", "components": [{"type": "HotUpdate.GameEntry"}]})";
     add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::vector<std::uint8_t>(entry.begin(), entry.end()));
     add({"HomeBGM", "audio", "HomeBGM.wav"}, SilentWav());
+    // The sample play logic brings up the UI root and shows its window.
+    for (const auto& [key, text] :
+         {std::pair{"UIRoot", Samples::UiRootTemplate}, std::pair{"SampleWindow", Samples::SampleWindowTemplate},
+          std::pair{"WidgetWindow", Samples::WidgetWindowTemplate}}) {
+        const std::string_view view(text);
+        add({key, "template", std::string(key) + ".json"}, std::vector<std::uint8_t>(view.begin(), view.end()));
+    }
+    const std::string_view grayShader(Samples::UiGrayShader);
+    add({"UIGrayShader", "shader", "UIGrayShader.json"},
+        std::vector<std::uint8_t>(grayShader.begin(), grayShader.end()));
     pack.WriteToFolder(RuntimeFolder());
     Catalog::Current().SetRuntimePath(RuntimeFolder());
     if (!options.catalogAddable) {
@@ -71,12 +83,22 @@ Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
         pendingCatalogRemoval = true;
     }
 
+    if (options.initialisationFails) {
+        const auto catalogFile = RuntimeFolder() / "catalog.json";
+        pendingCatalogRestore = Files::ReadAllText(catalogFile);
+        Files::WriteAtomically(RuntimeFolder() / "preloaded.json", pendingCatalogRestore);
+        auto preloaded = Catalog::Current().LoadContentCatalog(RuntimeFolder() / "preloaded.json");
+        for (int i = 0; i < 10 && !preloaded.IsDone(); ++i) Step();
+        EXPECT_EQ(preloaded.Status(), OperationStatus::Succeeded) << preloaded.Error();
+        Files::WriteAtomically(catalogFile, std::string_view("{damaged"));
+    }
+
     boot = SceneObject::Create("Boot");
     auto progress = SceneObject::Create("ProgressBar");
     progress->GetTransform()->SetParent(boot->GetTransform());
     bar = progress->AddComponent<SpriteRenderer>();
     bar->SetSize({SceneWidth, SceneHeight});
-    boot->AddComponent<MainEntry>()->sr = bar;
+    boot->AddComponent<MainEntry>()->sr = options.withoutBar ? nullptr : bar;
     return boot;
 }
 
@@ -96,6 +118,10 @@ void BootFixture::RunBoot(int maxFrames) {
         if (pendingCatalogRemoval && Time::FrameCount() >= 1) {
             std::filesystem::remove(RuntimeFolder() / "catalog.json");
             pendingCatalogRemoval = false;
+        }
+        if (!pendingCatalogRestore.empty() && Time::FrameCount() >= 1) {
+            Files::WriteAtomically(RuntimeFolder() / "catalog.json", pendingCatalogRestore);
+            pendingCatalogRestore.clear();
         }
     }
 }

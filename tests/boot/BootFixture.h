@@ -27,6 +27,11 @@ struct ContentOptions {
     std::string missingKey;      // this key is left out of the catalog
     bool tamperModule = false;   // one byte of the signed module flipped after signing
     bool catalogAddable = true;  // false: the runtime catalog file is gone before the boot adds it
+    // The runtime catalog is damaged while the content system initialises (so the catalog
+    // check answers false) and whole again afterwards; the content is reachable all along
+    // through a copy of that catalog added ahead of the boot.
+    bool initialisationFails = false;
+    bool withoutBar = false;  // the boot's progress bar reference is not set
 };
 
 class BootFixture : public Ostrel::Testing::PlayerFixture {
@@ -48,6 +53,7 @@ protected:
     Ostrel::Ref<Ostrel::SceneObject> boot;
     Ostrel::Ref<Ostrel::SpriteRenderer> bar;
     bool pendingCatalogRemoval = false;
+    std::string pendingCatalogRestore;  // the catalog's bytes, put back after the first frame
 };
 
 }  // namespace BootTest

@@ -160,6 +160,29 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"MissingEntryTemplate", {.missingKey = "HotUpdateEntry"}, FullWidth, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TestDeviceBoot, CatalogCheckAnsweringFalseDoesNotStopTheBoot) {
+    Prepare({.initialisationFails = true});
+    RunBoot();
+    Step(2);
+    EXPECT_TRUE(log->Contains("init failed"));
+    EXPECT_FALSE(boot);
+    EXPECT_EQ(EntryCount(), 1u);
+    EXPECT_EQ(BootLines(*log), (std::vector<std::string>{"TestLoadPath", "start load assembly", "finish load assembly",
+                                                         "play logic started"}));
+}
+
+TEST_F(TestDeviceBoot, MissingBarEndsTheSequenceWithAnError) {
+    Prepare({.withoutBar = true});
+    RunBoot(60);
+    EXPECT_TRUE(boot);
+    EXPECT_FALSE(ModuleLoaded());
+    const auto errors = log->Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("MainEntry.sr"), std::string::npos) << errors[0];
+    EXPECT_EQ(BootLines(*log).back(), errors[0]);
+    EXPECT_TRUE(log->Contains("finish load assembly"));
+}
+
 TEST_F(TestDeviceBoot, TamperedModuleRunsNothingOfItself) {
     Prepare({.tamperModule = true});
     RunBoot(60);

@@ -2,6 +2,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <clocale>
 #include <thread>
 
 #include "content/ABResourcesMgr.h"
@@ -69,6 +70,17 @@ TEST(ContentManagerStatics, BytesToSizeStrBoundaries) {
     EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1536), "1.50KB");
     EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1048575), "1024.00KB");
     EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1048576), "1.00MB");
+    // Exact halves go away from zero, as the "0.00" form rounds.
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1152), "1.13KB");         // 1.125
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1034), "1.01KB");         // 1.009765625
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1179648), "1.13MB");  // 1.125
+    EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(9 * 1048576 + 131072 * 3 / 4), "9.09MB");
+    // A locale with a decimal comma changes nothing.
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ru_RU.UTF-8"}) {
+        if (std::setlocale(LC_NUMERIC, name) == nullptr) continue;
+        EXPECT_EQ(ABResourcesMgrTestAccess::BytesToSizeStr(1536), "1.50KB") << name;
+        std::setlocale(LC_NUMERIC, "C");
+    }
 }
 
 TEST_F(ContentManagerTest, CheckWithoutUpdates) {
@@ -112,6 +124,22 @@ TEST_F(ContentManagerTest, TwoCatalogUpdatesAreLoggedInOrderAndApplied) {
     EXPECT_EQ(catalog().Keys(), (std::vector<std::string>{"alphaKey", "betaKey"}));
 }
 
+TEST_F(ContentManagerTest, FailedCatalogUpdateLogsItsStatus) {
+    ContentServer server;
+    ContentPackBuilder old("alpha");
+    old.SetUpdateAddresses(server.Base() + "/alpha.json", server.Base() + "/alpha.hash");
+    AddPack(old);
+    ContentPackBuilder fresh = old;
+    fresh.Add(Entry{"alphaKey", "text", "alpha.txt"}, "x");
+    server.Put("alpha.json", fresh.CatalogJson() + " ");  // not the catalog the hash names
+    server.Put("alpha.hash", Sha256Hex(fresh.CatalogJson()));
+    Task<bool> t = mgr().CheckCatalogToGetUpdateContent();
+    EXPECT_TRUE(Run(t));
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"init success", "catalog downlaodSucceeded", "catalog  alpha",
+                                                 "catalog  Failed"}));
+    EXPECT_TRUE(catalog().Keys().empty());
+}
+
 TEST_F(ContentManagerTest, CachedKeyIsAnsweredAtOnceWithTheSameObject) {
     AddPack(Pack());
     Task<Ref<TextAsset>> first = mgr().LoadResource<TextAsset>("Note");
@@ -151,6 +179,25 @@ TEST_F(ContentManagerTest, OverlappingRequestsShareOneLoad) {
     EXPECT_EQ(catalog().AssetBuilds(), 1u);
     mgr().UnloadResource("Note");
     EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+}
+
+// Loads of one key as two types at once: the second to finish keeps its asset alive for its
+// caller, and the key's one UnloadResource lets both go.
+TEST_F(ContentManagerTest, OverlappingLoadsOfAKeyAsTwoTypesLeakNoHolder) {
+    ContentPackBuilder pack("dual");
+    pack.Add(Entry{"Dual", "text", "dual.txt"}, "words");
+    pack.Add(Entry{"Dual", "template", "dual.json"}, R"({"name": "Dual"})");
+    AddPack(pack);
+    Task<Ref<TextAsset>> text = mgr().LoadResource<TextAsset>("Dual");
+    Task<Ref<SceneObject>> prefab = mgr().LoadResource<SceneObject>("Dual");
+    const Ref<TextAsset> a = Run(text);
+    const Ref<SceneObject> b = Run(prefab);
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(catalog().LoadedAssetCount(), 2u);
+    mgr().UnloadResource("Dual");
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
+    EXPECT_FALSE(mgr().IsCached("Dual"));
 }
 
 TEST_F(ContentManagerTest, MissingKeyLogsAndCachesNothing) {
@@ -200,6 +247,22 @@ TEST_F(ContentManagerTest, LabelPreloadAndInstantiationByName) {
     mgr().UnloadResource("windows");
     EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
     EXPECT_TRUE(window);  // instances outlive their template
+}
+
+TEST_F(ContentManagerTest, OverlappingPreloadOfALabelJoinsTheOneInFlight) {
+    AddPack(Pack());
+    Task<> one = mgr().LoadSceneObjectsByLabel("windows");
+    // A template that only a second, separate load of the label would build.
+    ContentPackBuilder more("more");
+    more.Add(Entry{"Extra", "template", "extra.json", {"windows"}}, R"({"name": "Extra"})");
+    catalog().AddCatalog(more.ToMemorySource());
+    Task<> two = mgr().LoadSceneObjectsByLabel("windows");
+    Run(one);
+    Run(two);
+    EXPECT_EQ(catalog().AssetBuilds(), 3u);
+    EXPECT_FALSE(mgr().CreateSceneObjectByLabelImmediatly("windows", "Extra"));
+    mgr().UnloadResource("windows");
+    EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
 }
 
 TEST_F(ContentManagerTest, FailedPreloadIsCachedAndAnswersTemplatesNullError) {
@@ -253,4 +316,32 @@ TEST_F(ContentManagerTest, UpdateContentLogsTotalAndDownloads) {
     EXPECT_EQ(mgr().NeedToDownloadKeys(), std::vector<std::string>{"Big"});
     EXPECT_EQ(mgr().DownloadSizes().at("Big"), 1536);
     EXPECT_TRUE(std::filesystem::exists(catalog().CachePath() / "net" / "big.txt"));
+}
+
+// A failed download ends the run quietly; a later run records the key's new size in place of
+// the old one and lists the key once.
+TEST_F(ContentManagerTest, UpdateContentAgainReplacesSizesAndFailedDownloadsLogNothing) {
+    ContentServer server;
+    const auto pack = [&](std::size_t size) {
+        ContentPackBuilder remote("net");
+        remote.SetRemoteBase(server.Base());
+        remote.Add(Entry{"Big", "text", "big.txt", {}, {}, true}, std::string(size, 'x'));
+        return remote;
+    };
+    AddPack(pack(1536));  // the server has no such file yet
+    mgr().SetAllContentKeys({"Big"});
+    Task<> first = mgr().UpdateContent();
+    Run(first);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"所有:1.50KB"});
+    EXPECT_FALSE(std::filesystem::exists(catalog().CachePath() / "net" / "big.txt"));
+
+    log->Clear();
+    AddPack(pack(2048));
+    server.Put("big.txt", std::string(2048, 'x'));
+    Task<> second = mgr().UpdateContent();
+    Run(second);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"所有:2.00KB"});
+    EXPECT_EQ(mgr().NeedToDownloadKeys(), std::vector<std::string>{"Big"});
+    EXPECT_EQ(mgr().DownloadSizes().at("Big"), 2048);
+    EXPECT_EQ(Files::ReadAllText(catalog().CachePath() / "net" / "big.txt"), std::string(2048, 'x'));
 }

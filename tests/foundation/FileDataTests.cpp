@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,6 +164,34 @@ TEST_F(FileDataTest, KilledWriterLeavesOldOrNewTextWhole) {
     EXPECT_GT(interrupted, 0) << "no kill landed inside a write";
 }
 
+// A process id that no process has: that of a child already reaped.
+pid_t GonePid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+TEST_F(FileDataTest, NextWriteOfANameRemovesItsStaleTemporariesOnly) {
+    FileData::WriteIn("old", "pd.gd");
+    const std::string gone = std::to_string(GonePid());
+    const std::vector<std::string> stale = {"pd.gd.tmp" + gone + "-12345", "pd.gd.tmp" + gone + "-9"};
+    const std::vector<std::string> kept = {
+        "pd.gd.tmp" + std::to_string(::getpid()) + "-1",   // this process may be writing it
+        "pd.gd.tmp" + std::to_string(::getppid()) + "-2",  // a live process
+        "gd.gd.tmp" + gone + "-3",                         // another name's
+        "pd.gd.tmp" + gone,                                // not a temporary's name
+        "pd.gd.tmpx-4",
+    };
+    for (const auto& names : {stale, kept})
+        for (const std::string& name : names) std::ofstream(fs::path(FileData::prePath()) / name) << "partial";
+    FileData::WriteIn("new", "pd.gd");
+    for (const std::string& name : stale) EXPECT_FALSE(fs::exists(fs::path(FileData::prePath()) / name)) << name;
+    for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::path(FileData::prePath()) / name)) << name;
+    EXPECT_EQ(FileData::GetD("pd.gd"), "new");
+}
+
 class GZipTest : public FileDataTest {
 protected:
     std::string TempFile(const std::string& name) const { return (dataPath / name).string(); }
@@ -217,6 +246,30 @@ TEST_F(GZipTest, NonGzipDamagedOrCutStreamsFailWithGZipError) {
     auto trailing = packed;
     trailing.push_back(0);
     EXPECT_THROW(FileData::DecompressGZipToString(trailing), GZipError);
+}
+
+long PeakResidentKilobytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// The trailer's size field is the stream's own claim: it never sizes the buffer beyond
+// what the input can expand to, and the output still grows to whatever the data holds.
+TEST_F(GZipTest, BufferFollowsTheDataNotTheClaimedSize) {
+    auto lying = FileData::CompressStringToGZip("hello");
+    ASSERT_EQ(lying.size(), 25u);
+    for (std::size_t i = lying.size() - 4; i < lying.size(); ++i) lying[i] = 0xFF;  // "4 GiB"
+    const long before = PeakResidentKilobytes();
+    EXPECT_THROW(FileData::DecompressGZipToString(lying), GZipError);
+    EXPECT_LT(PeakResidentKilobytes() - before, 16 * 1024) << "kilobytes taken for a 25-byte input";
+
+    // Two members: the trailer names only the last one's size.
+    const std::string big(5 << 20, 'z');
+    auto joined = FileData::CompressStringToGZip(big);
+    const auto tail = FileData::CompressStringToGZip("!");
+    joined.insert(joined.end(), tail.begin(), tail.end());
+    EXPECT_EQ(FileData::DecompressGZipToString(joined), big + "!");
 }
 
 TEST_F(GZipTest, IllFormedTextInsideReadsAsReplacement) {

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <ctime>
 #include <set>
+
+#include "platform/engine/Random.h"
 
 namespace {
 
@@ -22,6 +26,31 @@ TEST(GameTool, RandomStringHasDrawnCharactersThenSeconds) {
     }
     // Lengths 15..29 plus one or two digits of seconds: at least the middle is reached.
     EXPECT_GE(lengths.size(), 14u);
+}
+
+std::string LocalSeconds(std::time_t t) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    return std::to_string(std::min(local.tm_sec, 59));
+}
+
+// Replaying the shared generator tells the drawn part from the suffix, which is the seconds
+// of the local time without a leading zero.
+TEST(GameTool, RandomStringEndsInTheLocalSeconds) {
+    for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+        const std::time_t before = std::time(nullptr);
+        Ostrel::Random::InitState(seed);
+        const std::string s = GameTool::GetRandStr();
+        const std::time_t after = std::time(nullptr);
+        Ostrel::Random::InitState(seed);
+        const int length = Ostrel::Random::Range(15, 30);
+        std::string drawn;
+        for (int i = 0; i < length; ++i)
+            drawn += GameTool::strForRand[static_cast<std::size_t>(Ostrel::Random::Range(0, 62))];
+        ASSERT_EQ(s.substr(0, drawn.size()), drawn) << "seed " << seed;
+        const std::string suffix = s.substr(drawn.size());
+        EXPECT_TRUE(suffix == LocalSeconds(before) || suffix == LocalSeconds(after)) << suffix;
+    }
 }
 
 void ExpectNear(Ostrel::Vector3 actual, Ostrel::Vector3 expected) {

@@ -53,8 +53,28 @@ TEST(MethodExtensions, DigitsReadAndReplace) {
                         {intMin, 0, 8, intMin}}) {
         EXPECT_EQ(ME::SetIndexValue(c.tar, c.index, c.value), c.expected) << c.tar << " digit " << c.index;
     }
-    EXPECT_THROW(ME::SetIndexValue(2000000000, 9, 9), std::overflow_error);
-    EXPECT_THROW(ME::SetIndexValue(1, 12, 1), std::overflow_error);
+}
+
+TEST(MethodExtensions, IntegerResultsSaturateAtTheSameBounds) {
+    struct Set {
+        int tar, index, value, expected;
+    };
+    for (const Set c : {Set{intMax, 8, 9, intMax},  // 2947483647
+                        {-intMax, 8, 9, intMin},
+                        {intMax, 8, 0, 2047483647},
+                        {2000000000, 9, 9, intMax},
+                        {intMin, 9, 1, -1147483648},
+                        {1, 12, 1, intMax},
+                        {-1, 12, 1, intMin},
+                        {1, 40, -3, intMin},
+                        {-1, 40, -3, intMax}}) {
+        EXPECT_EQ(ME::SetIndexValue(c.tar, c.index, c.value), c.expected) << c.tar << " digit " << c.index;
+    }
+    EXPECT_EQ(ME::Round(3e9f), intMax);
+    EXPECT_EQ(ME::Round(-3e9f), intMin);
+    EXPECT_EQ(ME::FromSecondToMillisecond(3e6f), intMax);
+    EXPECT_EQ(ME::FromSecondToMillisecond(-std::numeric_limits<float>::infinity()), intMin);
+    EXPECT_EQ(ME::FromSecondToMillisecond(std::numeric_limits<float>::quiet_NaN()), 0);
 }
 
 TEST(MethodExtensions, RoundTakesHalvesToEven) {
@@ -252,6 +272,12 @@ TEST(MethodExtensions, FindAllNonAllocAppends) {
     ME::FindAllNonAlloc<int>(nullptr, nullptr, &all);
     ME::FindAllNonAlloc<int>(&list, nullptr, nullptr);
     EXPECT_EQ(all, list);
+    // The same list as source and result: the matches of what it held are appended once.
+    std::vector<int> same = {1, 2, 3, 4};
+    same.shrink_to_fit();
+    ME::FindAllNonAlloc(
+        same, [](const int& v) { return v > 1; }, same);
+    EXPECT_EQ(same, (std::vector<int>{1, 2, 3, 4, 2, 3, 4}));
 }
 
 TEST(MethodExtensions, CopyFromFillsTheShorterLength) {
@@ -313,6 +339,23 @@ TEST(MethodExtensions, FSortSurvivesComparisonsThatAreNoOrder) {
         if (!std::isnan(f)) plain.push_back(f);
     ME::fSort(plain, [](const float& x, const float& y) { return x - y; });
     EXPECT_TRUE(std::is_sorted(plain.begin(), plain.end()));
+}
+
+TEST(MethodExtensions, FSortKeepsEveryElementWhenTheComparisonThrows) {
+    std::vector<std::string> words;
+    for (int i = 0; i < 40; ++i) words.push_back("word " + std::to_string((i * 17) % 40));
+    const std::vector<std::string> before = words;
+    int calls = 0;
+    EXPECT_THROW(ME::fSort(words,
+                           [&](const std::string& x, const std::string& y) {
+                               if (++calls == 60) throw std::runtime_error("comparison failed");
+                               return static_cast<float>(x.compare(y));
+                           }),
+                 std::runtime_error);
+    std::vector<std::string> held = words, expected = before;
+    std::sort(held.begin(), held.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(held, expected);
 }
 
 Ostrel::Routine Inner(std::vector<std::string>& steps) {

@@ -185,17 +185,23 @@ TEST_F(SceneObjectExtensionsTest, SetDirTurnsTheUpAxisTowardTheDirection) {
     };
     const Case cases[] = {{{0, 1}, 0}, {{1, 0}, -90}, {{-1, 0}, 90},   {{0, -1}, 180},
                           {{0, 0}, 0}, {{-1, 1}, 45}, {{1e-20f, 0}, 0}};
+    // The rotation set is the world one: a turned parent changes nothing of where the axes point.
+    auto parent = Make("parent");
+    parent->SetEulerAngles({0, 30, 40});
     for (const Case& c : cases) {
         EXPECT_NEAR(Ext::SignedAngleFromUp(c.up), c.angle, 1e-4f) << c.up.x << ", " << c.up.y;
         auto t = Make("t");
+        t->SetParent(parent);
         t->SetEulerAngles({10, 20, 30});
         Ext::SetDir(t, c.up);
         const Vector3 up = t->Rotation() * Vector3{0, 1, 0};
+        const Vector3 forward = t->Rotation() * Vector3{0, 0, 1};
         const float length = c.up.Magnitude();
         const Vector2 expected = length > 1e-6f ? c.up / length : Vector2{0, 1};
         EXPECT_NEAR(up.x, expected.x, 1e-4f);
         EXPECT_NEAR(up.y, expected.y, 1e-4f);
         EXPECT_NEAR(up.z, 0, 1e-4f);
+        EXPECT_NEAR(forward.z, 1, 1e-4f);
     }
 }
 

@@ -71,8 +71,13 @@ TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
     const Outcome run = RunPlayer(Common() + WithKey());
     EXPECT_EQ(run.exitCode, 0) << run;
     std::size_t at = 0;
-    for (const char* line : {"TestLoadPath\n", "start load assembly\n", "finish load assembly\n",
-                             "play logic started\n", "player: the boot reached the play logic's entry object\n"}) {
+    for (const char* line :
+         {"TestLoadPath\n", "start load assembly\n", "finish load assembly\n", "play logic started\n",
+          "SampleWindow: shown at depth 100 for the sample tour\n", "SampleWindow: clicked OkButton\n",
+          "SampleWindow: back key, hiding\n", "SampleWindow: hidden\n", "SampleWindow: destroyed\n",
+          "play logic: window destroyed: yes\n", "WidgetWindow: shown at depth 100, sparkle on layer UI at order 103",
+          "play logic: coins show 1250\n", "play logic: loading shows 100%\n", "play logic: locked panel gray: yes\n",
+          "player: the boot reached the play logic's entry object\n"}) {
         const std::size_t found = run.out.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << run;
         at = found;

@@ -323,6 +323,36 @@ TEST_F(SoundMgrTest, SetBGMPlaysLoadsOrStops) {
     EXPECT_EQ(MusicName(), "HomeBGM");
 }
 
+TEST_F(SoundMgrTest, SetBGMOnWhileMusicPlaysLeavesItPlaying) {
+    mgr->PlayBGM("HomeBGM", false);
+    StepUntilMusic("HomeBGM");
+    Step(30);
+    const float position = mgr->MusicSource()->PlaybackTime();
+    const std::size_t starts = AudioMixer::Current().StartCount();
+    ASSERT_GT(position, 0.4f);
+    SoundMgr::SetBGM(true, "WarBGM");
+    EXPECT_EQ(mgr->MusicSource()->PlaybackTime(), position);
+    EXPECT_EQ(AudioMixer::Current().StartCount(), starts);
+    Step(60);
+    EXPECT_EQ(MusicName(), "HomeBGM");
+}
+
+// A change that starts while another one fades the music out takes the fade over.
+TEST_F(SoundMgrTest, OverlappingFadedChangesKillTheEarlierFade) {
+    auto preload = ABResourcesMgr::Instance().LoadResource<AudioClip>("DungeonBGM");
+    RunUntilDone(preload);
+    mgr->PlayBGM("HomeBGM", false);
+    StepUntilMusic("HomeBGM");
+    mgr->PlayBGM("WarBGM", true);
+    Step(12);
+    ASSERT_EQ(Ostrel::Tweens::ActiveCount(), 1);
+    const float faded = mgr->MusicSource()->Volume();
+    EXPECT_LT(faded, 1.0f);
+    mgr->PlayBGM("DungeonBGM", true);  // cached: the change runs to its fade at once
+    EXPECT_EQ(Ostrel::Tweens::ActiveCount(), 1);
+    EXPECT_EQ(mgr->MusicSource()->Volume(), faded);
+}
+
 TEST_F(SoundMgrTest, SetBGMAfterTheManagerIsGoneOnlyStores) {
     DestroyImmediate(mgr->GetSceneObject());
     log->Clear();

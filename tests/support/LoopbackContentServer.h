@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,7 +15,9 @@
 namespace Ostrel::Testing {
 
 // A loopback content server on a free port. Paths under "/drop/" send half the body and
-// cut the connection; SetDelay makes every answer late, like a server far away.
+// cut the connection; under "/endless/" the body never ends; under "/silent/" the
+// connection is accepted and never answered. SetDelay makes every answer late, like a
+// server far away.
 class ContentServer {
 public:
     ContentServer() {
@@ -25,6 +28,19 @@ public:
             ++requests;
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs.load()));
             std::string path = req.matches[1];
+            if (path.rfind("silent/", 0) == 0) {
+                std::unique_lock lock(mutex);
+                stopped.wait(lock, [this] { return stopping.load(); });
+                return;
+            }
+            if (path.rfind("endless/", 0) == 0) {
+                res.set_chunked_content_provider("application/octet-stream",
+                                                 [this](std::size_t, httplib::DataSink& sink) {
+                                                     const std::string chunk(65536, 'x');
+                                                     return !stopping.load() && sink.write(chunk.data(), chunk.size());
+                                                 });
+                return;
+            }
             const bool drop = path.rfind("drop/", 0) == 0;
             std::string body;
             {
@@ -52,6 +68,11 @@ public:
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~ContentServer() {
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        stopped.notify_all();
         server.stop();
         thread.join();
     }
@@ -73,6 +94,8 @@ private:
     int port = 0;
     std::thread thread;
     std::mutex mutex;
+    std::condition_variable stopped;
+    std::atomic<bool> stopping{false};
     std::map<std::string, std::string> files;
 };
 

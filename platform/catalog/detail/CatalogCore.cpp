@@ -2,10 +2,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/catalog/Catalog.h"
 #include "platform/catalog/TemplateReader.h"
 #include "platform/catalog/TextAsset.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
@@ -181,8 +183,11 @@ std::optional<std::string> CatalogCore::ResolvePlaceholders(const std::string& a
     return out;
 }
 
-void CatalogCore::Get(const std::string& url, std::function<void(WebOperation&)> then) {
-    auto web = player.Service<WebService>().Client().Send(WebRequest::Get(url));
+void CatalogCore::Get(const std::string& url, std::size_t maxBodySize, std::function<void(WebOperation&)> then) {
+    WebRequest request = WebRequest::Get(url);
+    request.maxBodySize = maxBodySize;
+    request.silenceLimitSeconds = DeploymentSettings::Current().contentRequestSilenceSeconds;
+    auto web = player.Service<WebService>().Client().Send(std::move(request));
     std::weak_ptr<CatalogCore> weak = weak_from_this();
     web->OnCompleted([weak, then = std::move(then)](WebOperation& w) {
         if (weak.lock()) then(w);
@@ -239,7 +244,8 @@ void CatalogCore::Fetch(const Found& f, Done done) {
         finish("key '" + f.entry->key + "': " + error);
         return;
     }
-    Get(*base + "/" + f.entry->file, [this, f, finish](WebOperation& w) {
+    const std::size_t limit = f.entry->size >= 0 ? static_cast<std::size_t>(f.entry->size) : MaxUndeclaredDownloadBytes;
+    Get(*base + "/" + f.entry->file, limit, [this, f, finish](WebOperation& w) {
         const std::string failure = StoreDownload(f, w);
         finish(failure.empty() ? std::string{} : "key '" + f.entry->key + "': " + failure);
     });
@@ -452,7 +458,7 @@ void CatalogCore::CheckUpdates(const StatePtr& op, bool autoRelease) {
             step(i, error, {});
             continue;
         }
-        Get(*url, [step, i, u = *url](WebOperation& w) {
+        Get(*url, MaxCatalogHashBytes, [step, i, u = *url](WebOperation& w) {
             std::string failure = WebFailure(u, w);
             step(i, failure, failure.empty() ? Trimmed(w.Text()) : std::string{});
         });
@@ -521,33 +527,34 @@ void CatalogCore::ApplyUpdates(const StatePtr& op, std::vector<std::string> ids,
             done("catalog '" + target->id + "': " + error, nullptr, {});
             continue;
         }
-        Get(*hashUrl, [this, done, target, hashUrl = *hashUrl, catalogUrl = *catalogUrl](WebOperation& hw) {
-            if (std::string failure = WebFailure(hashUrl, hw); !failure.empty()) {
-                done("catalog '" + target->id + "': " + failure, nullptr, {});
-                return;
-            }
-            const std::string expected = Trimmed(hw.Text());
-            Get(catalogUrl, [done, target, expected, catalogUrl](WebOperation& cw) {
-                const std::string where = "catalog '" + target->id + "': ";
-                if (std::string failure = WebFailure(catalogUrl, cw); !failure.empty()) {
-                    done(where + failure, nullptr, {});
+        Get(*hashUrl, MaxCatalogHashBytes,
+            [this, done, target, hashUrl = *hashUrl, catalogUrl = *catalogUrl](WebOperation& hw) {
+                if (std::string failure = WebFailure(hashUrl, hw); !failure.empty()) {
+                    done("catalog '" + target->id + "': " + failure, nullptr, {});
                     return;
                 }
-                const auto& bytes = cw.Data();
-                if (Sha256Hex(bytes) != expected) {
-                    done(where + "the downloaded catalog does not match its published hash", nullptr, {});
-                    return;
-                }
-                try {
-                    auto data = std::make_shared<CatalogData>(CatalogData::Parse(bytes, catalogUrl));
-                    if (data->id != target->id) throw CatalogFormatError("it names catalog '" + data->id + "'");
-                    data->source = target->source;
-                    done({}, std::move(data), bytes);
-                } catch (const std::exception& e) {
-                    done(where + e.what(), nullptr, {});
-                }
+                const std::string expected = Trimmed(hw.Text());
+                Get(catalogUrl, MaxCatalogBytes, [done, target, expected, catalogUrl](WebOperation& cw) {
+                    const std::string where = "catalog '" + target->id + "': ";
+                    if (std::string failure = WebFailure(catalogUrl, cw); !failure.empty()) {
+                        done(where + failure, nullptr, {});
+                        return;
+                    }
+                    const auto& bytes = cw.Data();
+                    if (Sha256Hex(bytes) != expected) {
+                        done(where + "the downloaded catalog does not match its published hash", nullptr, {});
+                        return;
+                    }
+                    try {
+                        auto data = std::make_shared<CatalogData>(CatalogData::Parse(bytes, catalogUrl));
+                        if (data->id != target->id) throw CatalogFormatError("it names catalog '" + data->id + "'");
+                        data->source = target->source;
+                        done({}, std::move(data), bytes);
+                    } catch (const std::exception& e) {
+                        done(where + e.what(), nullptr, {});
+                    }
+                });
             });
-        });
     }
 }
 

@@ -69,7 +69,8 @@ public:
     void ApplyUpdates(const StatePtr& op, std::vector<std::string> ids, bool autoRelease);
 
     std::optional<std::string> ResolvePlaceholders(const std::string& address, std::string& error) const;
-    void Get(const std::string& url, std::function<void(WebOperation&)> then);
+    // A GET that ends with an error past maxBodySize bytes or after the settings' silence limit.
+    void Get(const std::string& url, std::size_t maxBodySize, std::function<void(WebOperation&)> then);
 
 private:
     struct Loaded {

@@ -50,6 +50,7 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
     }
     maxBodySize = request.maxBodySize;
     timeLimitSeconds = request.timeLimitSeconds;
+    silenceLimitSeconds = request.silenceLimitSeconds;
     maxRedirects = request.maxRedirects;
 
     for (const WebHeader& header : request.headers) {
@@ -82,6 +83,13 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
     set(CURLOPT_HEADERFUNCTION, &WebTransfer::ReceiveHeader);
     set(CURLOPT_HEADERDATA, static_cast<void*>(this));
     set(CURLOPT_TIMEOUT_MS, ToMilliseconds(request.timeLimitSeconds));
+    if (request.silenceLimitSeconds) {
+        // Silence: no connection that long, or less than one byte a second over that long.
+        set(CURLOPT_CONNECTTIMEOUT_MS, ToMilliseconds(*request.silenceLimitSeconds));
+        set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+        set(CURLOPT_LOW_SPEED_TIME, std::max(1L, ToMilliseconds(*request.silenceLimitSeconds) / 1000 +
+                                                     (ToMilliseconds(*request.silenceLimitSeconds) % 1000 ? 1 : 0)));
+    }
     set(CURLOPT_FOLLOWLOCATION, request.maxRedirects > 0 ? 1L : 0L);
     set(CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
     if (request.method == WebMethod::Head) {
@@ -191,9 +199,24 @@ WebOutcome WebTransfer::Finish(CURLcode code) const {
                 outcome.result = WebResult::Success;
             }
             break;
-        case CURLE_OPERATION_TIMEDOUT:
+        case CURLE_OPERATION_TIMEDOUT: {
             outcome.result = WebResult::ConnectionError;
-            outcome.error = "Request timed out after " + FormatSeconds(timeLimitSeconds) + " s";
+            double elapsed = 0.0;
+            curl_easy_getinfo(easy.get(), CURLINFO_TOTAL_TIME, &elapsed);
+            // Well short of the whole limit, only the silence limit can have ended it.
+            if (silenceLimitSeconds && elapsed < timeLimitSeconds * 0.95) {
+                outcome.error = "Request timed out: nothing received for " + FormatSeconds(*silenceLimitSeconds) + " s";
+            } else {
+                outcome.error = "Request timed out after " + FormatSeconds(timeLimitSeconds) + " s";
+            }
+            break;
+        }
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl answers a header line past its 100 KB limit with its out-of-memory code
+            // and no further text; a real lack of memory is far rarer.
+            outcome.result = WebResult::DataProcessingError;
+            outcome.error = "Response header too large: a header line over libcurl's limit of " +
+                            std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KB (or libcurl ran out of memory)";
             break;
         case CURLE_TOO_MANY_REDIRECTS:
             outcome.result = WebResult::ConnectionError;

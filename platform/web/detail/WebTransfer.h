@@ -2,10 +2,10 @@
 
 // Internal to the web layer: one libcurl easy transfer and what it has received.
 
-#include "platform/web/detail/CurlHandles.h"
 #include "platform/web/WebHeader.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebResult.h"
+#include "platform/web/detail/CurlHandles.h"
 
 #include <array>
 #include <cstddef>
@@ -59,6 +59,7 @@ private:
     std::string statusLine;
     std::optional<std::size_t> maxBodySize;
     double timeLimitSeconds = 0.0;
+    std::optional<double> silenceLimitSeconds;
     int maxRedirects = 0;
     bool bodyTooLarge = false;
     bool outOfMemory = false;

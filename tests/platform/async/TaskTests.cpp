@@ -108,6 +108,29 @@ TEST_F(TaskTest, WhenAnyAnswersTheIndexOfTheFirst) {
     EXPECT_EQ(done.Result(), 0);
 }
 
+Task<> AwaitRace(std::shared_ptr<int> held, int& finished) {
+    co_await Async::WhenAny(Async::Delay(100000), Async::DelayFrame(100000));
+    ++*held;
+    ++finished;
+}
+
+// Teardown frees the race's frame and everything that awaits it, without running them.
+TEST_F(TaskTest, RacePendingAtTeardownIsFreedWithItsAwaiters) {
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> watch = held;
+    int finished = 0;
+    AwaitRace(std::move(held), finished).Forget();
+    Task<> outer = [](int& f) -> Task<> {
+        co_await Async::WhenAny(Async::DelayFrame(100000), Async::Delay(100000));
+        ++f;
+    }(finished);
+    Step(3);
+    EXPECT_FALSE(watch.expired());
+    player.reset();
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(finished, 0);
+}
+
 TEST_F(TaskTest, SuspendedMemberCoroutineKeepsItsObjectAliveAndTeardownFreesIt) {
     struct Window : Component {
         OSTREL_OBJECT(Window, Component)

@@ -116,9 +116,29 @@ TEST_F(CatalogFixture, TemplateIsBuiltInTemplateSpaceWithFieldsAndLocalReference
     EXPECT_EQ(catalog().LoadedAssetCount(), 0u);
 }
 
+// A template whose hierarchy is levels objects deep.
+std::string NestedTemplate(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text;
+}
+
+TEST_F(CatalogFixture, DeepestTemplateAllowedIsBuilt) {
+    ContentPackBuilder pack("deep");
+    pack.Add(Entry{"Deep", "template", "deep.json"}, NestedTemplate(200));
+    AddMemory(pack);
+    auto h = catalog().LoadAsset<SceneObject>("Deep");
+    Await(h);
+    ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << h.Error();
+    int depth = 1;
+    for (Ref<Transform> t = h.Result()->GetTransform(); t->ChildCount() > 0; t = t->GetChild(0)) ++depth;
+    EXPECT_EQ(depth, 200);
+}
+
 TEST_F(CatalogFixture, BadTemplatesFailNamingFileAndField) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* expected;
     };
     const Case cases[] = {
@@ -126,13 +146,22 @@ TEST_F(CatalogFixture, BadTemplatesFailNamingFileAndField) {
         {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"cuont": 1}}]})",
          "unknown field 'cuont'"},
         {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"count": "x"}}]})",
-         "field 'count' must be an integer"},
+         "field 'count' must be a 32-bit integer"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"count": 4294967296}}]})",
+         "field 'count' must be a 32-bit integer"},
+        {R"({"name": "A", "layer": 2147483648})", "field 'layer' must be a 32-bit integer"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"speed": 1e400}}]})",
+         "not valid JSON"},
+        {R"({"name": 5})", "field 'name' must be a text"},
+        {R"({"name": "A", "children": [{"name": ["B"]}]})", "field 'name' must be a text"},
         {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"peer": {"ref": 9}}}]})",
          "unknown local id 9"},
         {R"({"name": "A", "id": 1, "components": [{"type": "CatalogTests.Probe", "fields": {"peer": {"ref": 1}}}]})",
          "needs a CatalogTests.Probe"},
         {R"({"name": "A", "colour": 1})", "unknown field 'colour'"},
         {R"({"name": )", "not valid JSON"},
+        {std::string(100000, '[') + std::string(100000, ']'), "deeper than 512 levels"},
+        {NestedTemplate(201), "deeper than 200 objects"},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -265,6 +294,9 @@ TEST_F(CatalogFixture, CorruptOrUnsafeCatalogsAreRefusedAndChangeNothing) {
         {R"({"id": "x", "entries": [{)" + entry + R"("a\\b.txt"}]})", "backslash"},
         {R"({"id": "x", "entries": [{)" + entry + R"("a\u0000b"}]})", "NUL"},
         {R"({"id": "../x", "entries": []})", "not a plain name"},
+        {R"({"id": "catalogs", "entries": []})", "reserved"},
+        {R"({"id": "x", "entries": [{"key": "K", "type": "text", "file": "k", "size": 1e400}]})", "not valid JSON"},
+        {R"({"id": "x", "entries": [)" + std::string(60000, '{') + "]}", "deeper than 512 levels"},
         {R"({"id": "x", "entries": [{"key": "K", "type": "movie", "file": "k"}]})", "unknown asset type"},
         {R"({"id": "x", "entries": [{"key": "K", "type": "text", "file": "k", "remote": true, "sha256": "00"}]})",
          "SHA-256"},

@@ -7,6 +7,9 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Files.h"
 #include "tests/platform/catalog/CatalogTestSupport.h"
 #include "tests/support/LoopbackContentServer.h"
@@ -236,4 +239,86 @@ TEST_F(FrameWaitFixture, ASlowServerAnswersWithinFramesThatKeepPaceWithIt) {
     ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << h.Error();
     EXPECT_EQ(h.Result()->Text(), "far away");
     EXPECT_FALSE(player->TransfersInFlight());
+}
+
+namespace {
+
+// The silence limit of content requests, lowered for the test and put back afterwards.
+class QuickSilence {
+public:
+    explicit QuickSilence(double seconds) : saved(DeploymentSettings::Current()) {
+        DeploymentSettings quick = saved;
+        quick.contentRequestSilenceSeconds = seconds;
+        DeploymentSettings::SetCurrent(quick);
+    }
+    ~QuickSilence() { DeploymentSettings::SetCurrent(saved); }
+
+private:
+    DeploymentSettings saved;
+};
+
+}  // namespace
+
+// A body past what the catalog declares ends the download with an error, however long the
+// server would go on.
+TEST_F(RemoteFixture, DownloadsStopAtTheDeclaredSize) {
+    ContentPackBuilder pack("net");
+    pack.SetRemoteBase(server.Base() + "/endless");
+    pack.Add(Entry{"Big", "text", "big.bin", {}, {}, true}, std::string(65536, 'x'));
+    AddMemory(pack);
+    auto h = catalog().LoadAsset<TextAsset>("Big");
+    AwaitNet(h);
+    EXPECT_EQ(h.Status(), OperationStatus::Failed);
+    EXPECT_NE(h.Error().find("exceeds the limit of 65536 bytes"), std::string::npos) << h.Error();
+    EXPECT_FALSE(std::filesystem::exists(Cached("big.bin")));
+}
+
+// An entry that declares no size is bounded by the fixed limit and still loads.
+TEST_F(RemoteFixture, EntriesWithoutASizeStillDownload) {
+    auto pack = RemotePack(server.Base() + "/files");
+    Publish(pack);
+    auto json = nlohmann::json::parse(pack.CatalogJson());
+    for (auto& entry : json["entries"]) entry.erase("size");
+    auto source = std::make_shared<MemorySource>();
+    source->Put("catalog.json", json.dump());
+    auto added = catalog().AddCatalog(source);
+    Await(added);
+    ASSERT_EQ(added.Status(), OperationStatus::Succeeded) << added.Error();
+    auto h = catalog().LoadAsset<TextAsset>("Words");
+    AwaitNet(h);
+    ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << h.Error();
+    EXPECT_EQ(h.Result()->Text(), "remote words");
+}
+
+TEST_F(RemoteFixture, EndlessHashEndsTheCheckAtItsBound) {
+    ContentPackBuilder v1("net");
+    v1.SetUpdateAddresses(server.Base() + "/endless/net.json", server.Base() + "/endless/net.hash");
+    AddMemory(v1);
+    auto check = catalog().CheckForCatalogUpdates();
+    AwaitNet(check);
+    EXPECT_EQ(check.Status(), OperationStatus::Failed);
+    EXPECT_NE(check.Error().find("exceeds the limit of 4096 bytes"), std::string::npos) << check.Error();
+}
+
+// A server that accepts and never answers costs the silence limit, not the web layer's 30 s.
+TEST_F(RemoteFixture, SilentServerEndsTheRequestAfterTheSilenceLimit) {
+    const QuickSilence quick(1);
+    ContentPackBuilder v1("net");
+    v1.SetUpdateAddresses(server.Base() + "/silent/net.json", server.Base() + "/silent/net.hash");
+    AddMemory(v1);
+    const auto started = std::chrono::steady_clock::now();
+    auto check = catalog().CheckForCatalogUpdates();
+    AwaitNet(check);
+    EXPECT_EQ(check.Status(), OperationStatus::Failed);
+    EXPECT_NE(check.Error().find("nothing received for 1 s"), std::string::npos) << check.Error();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+
+    server.Put("net.hash", "0000");
+    ContentPackBuilder v2("net");
+    v2.SetUpdateAddresses(server.Base() + "/silent/net.json", server.Base() + "/net.hash");
+    AddMemory(v2);
+    auto update = catalog().UpdateCatalogs({"net"});
+    AwaitNet(update);
+    EXPECT_EQ(update.Status(), OperationStatus::Failed);
+    EXPECT_NE(update.Error().find("nothing received for 1 s"), std::string::npos) << update.Error();
 }

@@ -72,12 +72,14 @@ TEST_F(DeploymentSettingsTest, FileOverridesOnlyWhatItNames) {
 
 TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* named;  // what the message must name besides the file
     };
     const Case cases[] = {
         {"{\"saveFileKey\": 1", "not valid JSON"},
         {"[1, 2]", "one JSON object"},
+        {R"({"saveFileKey": 1e400})", "not valid JSON"},
+        {std::string(1000, '['), "deeper than 512 levels"},
         {R"({"saveFileKee": 1})", "saveFileKee"},
         {R"({"saveFileKey": 256})", "saveFileKey"},
         {R"({"saveFileKey": -1})", "saveFileKey"},
@@ -87,6 +89,18 @@ TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"testDeviceId": "0123"})", "testDeviceId"},
         {R"({"localContentServer": "8.8.8.8"})", "localContentServer"},
         {R"({"localContentServer": "192.168.1"})", "localContentServer"},
+        {R"({"localContentServer": "10.-1.-0.-9"})", "localContentServer"},
+        {R"({"localContentServer": "10.+1.0.9"})", "localContentServer"},
+        {R"({"localContentServer": "10.01.0.9"})", "localContentServer"},
+        {R"({"localContentServer": " 10.1.0.9"})", "localContentServer"},
+        {R"({"backendServer": "http://127.-1.0.1/"})", "backendServer"},
+        {R"({"backendServer": "https://127.-1.0.1/"})", "backendServer"},
+        {R"({"backendServer": "http://127.0.0.256/"})", "backendServer"},
+        {R"({"backendServer": "http://10.0.0.1:-80/"})", "backendServer"},
+        {R"({"backendServer": "http://[::2]:8080/"})", "backendServer"},
+        {R"({"backendServer": "http://[::1/"})", "backendServer"},
+        {R"({"backendServer": "http://[::1]x/"})", "backendServer"},
+        {R"({"backendServer": "https://-a.example.org/"})", "backendServer"},
         {R"({"contentDeliveryHost": "https://cdn.example.org/x"})", "contentDeliveryHost"},
         {R"({"contentBucketId": "a/b"})", "contentBucketId"},
         {R"({"gamePlatformClientId": ""})", "gamePlatformClientId"},
@@ -102,11 +116,22 @@ TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"networkTimeSources": "https://a.example.org"})", "networkTimeSources"},
         {R"({"networkTimeSources": ["https://a.example.org", 5]})", "networkTimeSources[1]"},
         {R"({"moduleSigningPublicKey": "abc"})", "moduleSigningPublicKey"},
+        {R"({"contentRequestSilenceSeconds": 0})", "contentRequestSilenceSeconds"},
+        {R"({"contentRequestSilenceSeconds": 601})", "contentRequestSilenceSeconds"},
+        {R"({"contentRequestSilenceSeconds": "5"})", "contentRequestSilenceSeconds"},
     };
     for (const Case& c : cases) {
         const std::string message = LoadError(c.text);
         EXPECT_NE(message.find("settings.json"), std::string::npos) << message;
         EXPECT_NE(message.find(c.named), std::string::npos) << c.text << " -> " << message;
+    }
+}
+
+TEST_F(DeploymentSettingsTest, PlainHttpOnlyToPrivateOrLoopbackAddresses) {
+    for (const char* url : {"http://127.0.0.1:8080/", "http://10.2.3.4", "http://[::1]:8080/api", "http://[fd00::5]/",
+                            "http://localhost:9000", "https://[2001:db8::1]:443/", "https://backend.example.org/x"}) {
+        const auto path = Write(std::string(R"({"backendServer": ")") + url + "\"}");
+        EXPECT_EQ(DeploymentSettings::Load(path).backendServer, url);
     }
 }
 

@@ -103,6 +103,63 @@ TEST_F(SceneObjectTest, DestroyedReferenceTestsAsNoneInsideAMap) {
     EXPECT_EQ(registry["a"]->tag, "r");  // memory stays valid
 }
 
+// Far deeper than the stack would take one call per level.
+TEST_F(SceneObjectTest, DestroyingAVeryDeepHierarchyWorks) {
+    auto top = SceneObject::Create("leaf", SceneObject::Space::Template);
+    const auto leaf = top;
+    for (int i = 0; i < 200000; ++i) {
+        auto parent = SceneObject::Create("level", SceneObject::Space::Template);
+        top->GetTransform()->SetParent(parent->GetTransform());
+        top = parent;
+    }
+    DestroyImmediate(top);
+    EXPECT_FALSE(top);
+    EXPECT_FALSE(leaf);
+}
+
+// Children go first, each one's callbacks run once, and what a callback adds meanwhile is
+// torn down as well; the surviving parent loses only the destroyed child.
+TEST_F(SceneObjectTest, SubtreeTeardownRunsEachCallbackOnceChildrenFirst) {
+    class Spawner : public Ostrel::Component {
+        OSTREL_OBJECT(Spawner, Ostrel::Component)
+    public:
+        Ref<SceneObject> spawned;
+
+    protected:
+        void OnDestroy() override {
+            Recorder::Journal().push_back("spawner:destroy");
+            // A new child of the parent being torn down.
+            spawned = SceneObject::Create("late");
+            spawned->AddComponent<Recorder>()->tag = "late";
+            spawned->GetTransform()->SetParent(GetSceneObject()->GetTransform()->Parent());
+        }
+    };
+    auto keep = SceneObject::Create("keep");
+    auto root = SceneObject::Create("root");
+    root->GetTransform()->SetParent(keep->GetTransform());
+    auto sibling = SceneObject::Create("sibling");
+    sibling->GetTransform()->SetParent(keep->GetTransform());
+    root->AddComponent<Recorder>()->tag = "root";
+    auto a = SceneObject::Create("a");
+    a->GetTransform()->SetParent(root->GetTransform());
+    a->AddComponent<Recorder>()->tag = "a";
+    auto b = SceneObject::Create("b");
+    b->GetTransform()->SetParent(a->GetTransform());
+    b->AddComponent<Recorder>()->tag = "b";
+    auto spawner = SceneObject::Create("spawner");
+    spawner->GetTransform()->SetParent(root->GetTransform());
+    auto made = spawner->AddComponent<Spawner>();
+    journal.clear();
+
+    DestroyImmediate(root);
+    EXPECT_EQ(journal, (std::vector<std::string>{"b:disable", "b:destroy", "a:disable", "a:destroy", "spawner:destroy",
+                                                 "r:create", "r:enable", "late:disable", "late:destroy", "root:disable",
+                                                 "root:destroy"}));
+    EXPECT_FALSE(made->spawned);
+    EXPECT_EQ(keep->GetTransform()->ChildCount(), 1u);
+    EXPECT_EQ(keep->GetTransform()->GetChild(0), sibling->GetTransform());
+}
+
 TEST_F(SceneObjectTest, HierarchyPathsSiblingsAndWorldPosition) {
     auto root = SceneObject::Create("root");
     auto a = SceneObject::Create("a");

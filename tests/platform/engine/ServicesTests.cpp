@@ -40,6 +40,58 @@ TEST_F(ServicesTest, CorruptPreferenceFileReadsEmptyAndIsReplacedOnWrite) {
     EXPECT_EQ(Preferences::GetInt("k", 5), 3);
 }
 
+class PreferencesFileTest : public Testing::PlayerFixture {
+protected:
+    // A new player that finds text as its preferences file.
+    void RestartWith(const std::string& text) {
+        log.reset();
+        player.reset();
+        std::filesystem::create_directories(dataPath);
+        std::ofstream(dataPath / "preferences.json", std::ios::binary) << text;
+        player = std::make_unique<Player>(MakeOptions());
+        log = std::make_unique<Testing::LogCapture>();
+    }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> lines;
+        for (const auto& line : log->Lines())
+            if (line.level == LogLevel::Warning) lines.push_back(line.text);
+        return lines;
+    }
+};
+
+TEST_F(PreferencesFileTest, EntriesThatAreNotIntegersAreDroppedAndTheOthersStay) {
+    RestartWith(R"({"ints": {"half": 1.5, "wide": 4294967296, "huge": 1e300, "text": "7", "list": [1],
+                             "none": null, "low": -2147483648, "high": 2147483647, "kept": 3, "exp": 1e2}})");
+    EXPECT_EQ(Preferences::GetInt("kept", 0), 3);
+    EXPECT_EQ(Preferences::GetInt("low", 0), -2147483648);
+    EXPECT_EQ(Preferences::GetInt("high", 0), 2147483647);
+    for (const char* dropped : {"half", "wide", "huge", "text", "list", "none", "exp"}) {
+        EXPECT_FALSE(Preferences::HasKey(dropped)) << dropped;
+    }
+    EXPECT_EQ(Warnings().size(), 7u);
+    EXPECT_TRUE(log->Contains("preference \"half\" dropped: its value is not a 32-bit integer"));
+}
+
+TEST_F(PreferencesFileTest, FileOfTheWrongShapeReadsEmpty) {
+    for (const char* text : {R"({"ints": [5, 6]})", R"([{"ints": {"0": 1}}])", R"({"ints": 4})", R"({})", "7"}) {
+        RestartWith(text);
+        EXPECT_FALSE(Preferences::HasKey("0")) << text;
+        EXPECT_EQ(Warnings().size(), 1u) << text;
+    }
+}
+
+TEST_F(PreferencesFileTest, WarningsCarryNoRawBytesOfTheFile) {
+    for (const std::string& text : {std::string("{\"ints\": {\"a\": 1, \xFF\xFE\x01}"),
+                                   std::string("{\"ints\": {\"a\": \"\xC3\x28\"}}"),
+                                   std::string("{\"ints\": {\"line\\nbreak\u0007\": 1.5}}")}) {
+        RestartWith(text);
+        EXPECT_EQ(Preferences::GetInt("a", 9), 9);
+        const auto warnings = Warnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        for (const unsigned char c : warnings[0]) EXPECT_TRUE(c >= 0x20 && c < 0x7F) << warnings[0];
+    }
+}
+
 TEST_F(ServicesTest, TimeScalesDeltaAndCountsFrames) {
     Step();
     EXPECT_EQ(Time::FrameCount(), 1);

@@ -192,6 +192,14 @@ TEST_F(CodeModuleTest, SeveralModulesLoadSideBySideAndNamesStayUnique) {
     EXPECT_EQ(Mark(), "first\nsecond\n");
 }
 
+// The longest name the format carries loads like any other.
+TEST_F(CodeModuleTest, ModuleWithTheLongestNameLoads) {
+    const std::string name = std::string(251, 'm') + ".dll";
+    const CodeModule loaded = CodeModule::Load(BuildCodeModulePackage(name, module, keys.secretKey), keys.publicKey);
+    EXPECT_EQ(Mark(), "first\n");
+    EXPECT_NE(loaded.Symbol("OstrelTestModuleTag"), nullptr);
+}
+
 TEST(CodeModulePackage, RefusesWhatItCannotCarry) {
     const SigningKeyPair keys = GenerateSigningKeyPair();
     EXPECT_THROW(BuildCodeModulePackage("", Bytes{1}, keys.secretKey), std::invalid_argument);

@@ -101,6 +101,10 @@ protected:
                                               return false;
                                           });
         });
+        server.Get("/huge-header", [](const httplib::Request&, httplib::Response& response) {
+            response.set_header("X-Huge", std::string(1 << 20, 'h'));
+            response.set_content("body", "text/plain");
+        });
         server.Get("/big", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(100000, 'x'), "application/octet-stream");
         });
@@ -282,6 +286,22 @@ TEST_F(WebClientTest, TimeLimitEndsAsConnectionErrorSayingItTimedOut) {
     EXPECT_EQ(client->PendingCount(), 0u);
 }
 
+TEST_F(WebClientTest, SilenceLimitEndsARequestTheServerNeverAnswers) {
+    WebRequest request = WebRequest::Get(Url("/stall"));
+    request.silenceLimitSeconds = 1.0;
+    const auto started = std::chrono::steady_clock::now();
+    auto operation = Fetch(request);
+    EXPECT_EQ(operation->Result(), WebResult::ConnectionError);
+    EXPECT_NE(operation->Error().find("nothing received for 1 s"), std::string::npos) << operation->Error();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 9s);  // well before the stall ends
+}
+
+TEST_F(WebClientTest, OversizedResponseHeaderSaysSo) {
+    auto operation = Fetch(WebRequest::Get(Url("/huge-header")));
+    EXPECT_EQ(operation->Result(), WebResult::DataProcessingError);
+    EXPECT_NE(operation->Error().find("Response header too large"), std::string::npos) << operation->Error();
+}
+
 TEST_F(WebClientTest, BodyCutShortIsDataProcessingError) {
     auto operation = Fetch(WebRequest::Get(Url("/short")));
     EXPECT_EQ(operation->Result(), WebResult::DataProcessingError);
@@ -330,6 +350,7 @@ TEST_F(WebClientTest, RefusedRequestsSendNothingAndCompleteAtTheNextPoll) {
         make(hello, [](WebRequest& r) { r.timeLimitSeconds = std::nan(""); }),
         make(hello, [](WebRequest& r) { r.timeLimitSeconds = 0.0; }),
         make(hello, [](WebRequest& r) { r.maxRedirects = -1; }),
+        make(hello, [](WebRequest& r) { r.silenceLimitSeconds = 0.0; }),
     };
     std::vector<std::shared_ptr<WebOperation>> operations;
     std::vector<int> calls(requests.size(), 0);

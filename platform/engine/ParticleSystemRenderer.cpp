@@ -1,0 +1,7 @@
+#include "platform/engine/ParticleSystemRenderer.h"
+
+namespace Ostrel {
+
+OSTREL_REGISTER_TYPE(ParticleSystemRenderer);
+
+}  // namespace Ostrel
