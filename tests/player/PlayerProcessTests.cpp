@@ -84,7 +84,14 @@ TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
     }
     EXPECT_FALSE(Has(run.out, "[error]")) << run;
     EXPECT_EQ(run.err, "");
-    // The game manager's start-up ran, and its save step wrote the sample's player data.
+}
+
+TEST_F(PlayerProcess, TheSamplesGameManagerStartsUpAndSaves) {
+    // As scripts/run: the clock starts five seconds before a minute, so the start-up waits.
+    const Outcome run = RunPlayer(Common() + WithKey() + " --clock-start 2026-01-01T08:00:55Z --seconds 8");
+    EXPECT_EQ(run.exitCode, 0) << run;
+    // The player's own line still reaches the output once the start-up has switched the log off.
+    EXPECT_TRUE(Has(run.out, "player: the boot reached the play logic's entry object\n")) << run;
     EXPECT_TRUE(fs::exists(data / "persistent" / "Saved" / "pd.gd"));
 }
 
