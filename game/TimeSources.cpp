@@ -1,5 +1,6 @@
 #include "game/TimeSources.h"
 
+#include "platform/backend/BackendClient.h"
 #include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/EngineError.h"
 
@@ -11,6 +12,13 @@ std::string TimeSources::Resolve(const std::string& source) {
     const std::string placeholder = BackendPlaceholder;
     if (!source.starts_with(placeholder)) return source;
     std::string backend = Ostrel::DeploymentSettings::Current().backendServer;
+    if (backend.empty()) {
+        try {
+            backend = Ostrel::BackendEndpoint::Current().Address();
+        } catch (const Ostrel::OnlineError&) {
+            backend.clear();
+        }
+    }
     if (backend.empty()) throw Ostrel::EngineError("no backend address for the time source " + source);
     while (backend.ends_with('/')) backend.pop_back();
     return backend + source.substr(placeholder.size());

@@ -30,13 +30,17 @@ public:
 // localContentServer        string            "192.168.1.100"; a private (10/8,
 //                                             172.16/12, 192.168/16) or loopback IPv4
 //                                             address, served as LocalContentUrl()
-// gamePlatformClientId      string            "ostrel-sample-client"; printable, no blanks
-// clientToken               string (secret)   "" (none: the source holds no value);
-//                                             printable, no blanks; never logged, shown
+// gamePlatformClientId      string            "" (none configured); else 18 lower-case
+//                                             letters and digits
+// clientToken               string (secret)   "" (none: the source holds no value); else
+//                                             40 letters and digits; never logged, shown
 //                                             as "<redacted>"
-// backendServer             string            "https://backend.example.invalid"; an
-//                                             https URL, or http for a private/loopback
-//                                             address
+// backendServer             string            "" (embedded: the player starts the backend
+//                                             in its own process on a loopback port);
+//                                             else an https URL, or http for a
+//                                             private/loopback address
+// onlineTimeLimitSeconds    number            5; above 0, at most 600: the time limit of
+//                                             one request of the online clients
 // networkTimeSources        array of strings  [] (none); at most nine, asked in order; each
 //                                             an http or https URL to any host (only a
 //                                             date header is read, nothing is sent), or
@@ -55,6 +59,7 @@ struct DeploymentSettings {
     std::string gamePlatformClientId;
     std::string clientToken;
     std::string backendServer;
+    double onlineTimeLimitSeconds = 5.0;
     std::vector<std::string> networkTimeSources;
     std::uint8_t saveFileKey = 0;
     std::string moduleSigningPublicKey;

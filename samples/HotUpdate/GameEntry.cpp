@@ -9,7 +9,9 @@
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
+#include "samples/HotUpdate/AnimatedTour.h"
 #include "samples/HotUpdate/SampleGameMgr.h"
+#include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
 #include "samples/HotUpdate/WidgetWindow.h"
 #include "sound/SoundMgr.h"
@@ -39,12 +41,20 @@ void GameEntry::OnFirstFrame() {
 }
 
 Ostrel::Task<> GameEntry::RunSample() {
+    // The sample's own login and the window tours run side by side, with the log on.
+    Ostrel::Task<> login = StartLogin();
     try {
         co_await ShowWindowTour();
     } catch (const std::exception& e) {
         Ostrel::Log::Error(e.what());
     }
-    // Last: the game manager's start-up switches the engine log off for the rest of the run.
+    try {
+        co_await login;
+    } catch (const std::exception& e) {
+        Ostrel::Log::Error(e.what());
+    }
+    // Last: the game manager's start-up switches the engine log off for the rest of the run,
+    // and logs in again from the login now stored on the device.
     if (const auto manager = GetComponent<SampleGameMgr>()) manager->Begin();
 }
 
@@ -87,6 +97,7 @@ Ostrel::Task<> GameEntry::ShowWindowTour() {
                       (manager->GetWindow<SampleWindow>() ? "no" : "yes"));
 
     co_await WidgetWindow::RunTour();
+    co_await RunAnimatedTour();
 }
 
 }  // namespace HotUpdate

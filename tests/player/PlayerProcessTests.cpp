@@ -276,4 +276,20 @@ TEST(PlayerArguments, TheDeviceClockAndTimeZoneCanBeSet) {
     }
 }
 
+TEST_F(PlayerProcess, TheSampleShowsTheAnimatedWindowsATransitionAndAToast) {
+    const Outcome run = RunPlayer(Common() + WithKey());
+    EXPECT_EQ(run.exitCode, 0) << run;
+    std::size_t at = 0;
+    for (const char* line :
+         {"play logic: fade window shown in about 400 ms\n", "play logic: fade window hidden: yes\n",
+          "play logic: grow window hidden: yes\n", "play logic: slide window shown in about 400 ms\n",
+          "play logic: slide window hidden: yes\n", "play logic: pop-up window hidden: yes\n",
+          "play logic: the screen is covered, the scene changes here\n", "play logic: the cover opened again\n",
+          "play logic: toast shows \"Welcome back\"\n"}) {
+        const std::size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << run;
+        at = found;
+    }
+}
+
 }  // namespace
