@@ -17,6 +17,7 @@ SampleGameMgr::SampleGameMgr() {
 void SampleGameMgr::Begin() {
     OnInit1();
     SavePlayerDataRequest();
+    GetNetDateTime().Forget();
 }
 
 }  // namespace HotUpdate

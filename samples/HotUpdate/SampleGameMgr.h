@@ -12,7 +12,7 @@ class SampleGameMgr : public ForAOT::GameMgr1 {
 public:
     SampleGameMgr();
 
-    // Runs the start-up and asks for a first save.
+    // Runs the start-up, asks for a first save and takes the network time.
     void Begin();
 
 private:

@@ -9,6 +9,7 @@
 #include "platform/web/WebService.h"
 #include "tests/game/GameMgr1TestAccess.h"
 #include "tests/game/TimeServer.h"
+#include "tests/support/BackendFixture.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;
@@ -234,3 +235,24 @@ TEST_F(NetworkTimeTest, ARequestStillInFlightAtTeardownLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace GameTests {
+namespace {
+
+using BackendTimeTest = Ostrel::Testing::BackendFixture;
+
+TEST_F(BackendTimeTest, TheEmbeddedBackendAnswersWithADateHeader) {
+    Ostrel::DeploymentSettings settings = Ostrel::DeploymentSettings::Current();
+    settings.networkTimeSources = {"{backendServer}/v1/health"};
+    Ostrel::DeploymentSettings::SetCurrent(settings);
+    auto manager = Ostrel::SceneObject::Create("game")->AddComponent<GameMgr1>();
+    Ostrel::Task<Ostrel::DateTime> walk = manager->GetNetDateTime();
+    const Ostrel::DateTime answered = Finish(walk);
+    EXPECT_TRUE(manager->isGotNetTimeSucc);
+    // The backend tells the system's time; this device is at universal time.
+    const double system = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    EXPECT_NEAR((answered - Ostrel::DateTime(1970, 1, 1)).TotalSeconds(), system, 5.0);
+}
+
+}  // namespace
+}  // namespace GameTests
