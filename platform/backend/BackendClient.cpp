@@ -99,4 +99,10 @@ Task<nlohmann::json> CallBackend(std::string what, std::string address, std::str
     return answer;
 }
 
+std::string RequiredText(const nlohmann::json& answer, const char* key, const std::string& what) {
+    if (!answer.contains(key) || !answer[key].is_string())
+        throw OnlineError(what + " failed: the backend's answer has no \"" + key + "\"");
+    return answer[key].get<std::string>();
+}
+
 }  // namespace Ostrel

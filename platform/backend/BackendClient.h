@@ -65,6 +65,10 @@ private:
 Task<nlohmann::json> CallBackend(std::string what, std::string address, std::string operation, nlohmann::json body,
                                  const BackendCredentials& credentials);
 
+// The text field key of a backend answer; an OnlineError beginning with what when it is absent
+// or not a text.
+std::string RequiredText(const nlohmann::json& answer, const char* key, const std::string& what);
+
 // text with every occurrence of secret replaced by "<redacted>".
 std::string Redact(std::string text, const std::string& secret);
 

@@ -5,12 +5,6 @@
 namespace Ostrel {
 namespace {
 
-std::string Field(const nlohmann::json& answer, const char* key, const std::string& what) {
-    if (!answer.contains(key) || !answer[key].is_string())
-        throw OnlineError(what + " failed: the backend's answer has no \"" + key + "\"");
-    return answer[key].get<std::string>();
-}
-
 const std::string& LoggedIn(const TapSdk& sdk, const std::string& what) {
     sdk.Config();
     if (sdk.accessToken.empty()) throw TapError(what + " failed: no player is logged in");
@@ -25,8 +19,8 @@ Task<TapCloudUser> TapCloud::GetCurrentUser() {
     nlohmann::json body;
     body["accessToken"] = LoggedIn(sdk, what);
     const nlohmann::json answer = co_await sdk.Call(what, "tap/cloud-user", std::move(body));
-    co_return TapCloudUser{Field(answer, "objectId", what), Field(answer, "openId", what),
-                           Field(answer, "nickname", what)};
+    co_return TapCloudUser{RequiredText(answer, "objectId", what), RequiredText(answer, "openId", what),
+                           RequiredText(answer, "nickname", what)};
 }
 
 Task<TapCloudSaveResult> TapCloud::Save(TapCloudSaveRecord record) {
@@ -42,7 +36,7 @@ Task<TapCloudSaveResult> TapCloud::Save(TapCloudSaveRecord record) {
     body["modifiedAt"] = modified;
     body["gameFilePath"] = record.gameFilePath;
     const nlohmann::json answer = co_await sdk.Call(what, "tap/cloud-save", std::move(body));
-    co_return TapCloudSaveResult{Field(answer, "objectId", what)};
+    co_return TapCloudSaveResult{RequiredText(answer, "objectId", what)};
 }
 
 }  // namespace Ostrel

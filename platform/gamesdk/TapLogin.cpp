@@ -12,18 +12,12 @@ TapSdk& StartedKit() {
     return sdk;
 }
 
-std::string Field(const nlohmann::json& answer, const char* key, const std::string& what) {
-    if (!answer.contains(key) || !answer[key].is_string())
-        throw OnlineError(what + " failed: the backend's answer has no \"" + key + "\"");
-    return answer[key].get<std::string>();
-}
-
 std::string OptionalField(const nlohmann::json& answer, const char* key) {
     return answer.contains(key) && answer[key].is_string() ? answer[key].get<std::string>() : std::string();
 }
 
 TapAccessToken Keep(TapSdk& sdk, const nlohmann::json& answer, const std::string& what) {
-    TapAccessToken token{Field(answer, "accessToken", what), Field(answer, "openId", what)};
+    TapAccessToken token{RequiredText(answer, "accessToken", what), RequiredText(answer, "openId", what)};
     sdk.accessToken = token.value;
     return token;
 }
@@ -59,8 +53,8 @@ Task<TapProfile> TapLogin::FetchProfile() {
     body["accessToken"] = sdk.accessToken;
     const nlohmann::json answer = co_await sdk.Call(what, "tap/profile", std::move(body));
     TapProfile profile;
-    profile.nickname = Field(answer, "nickname", what);
-    profile.openId = Field(answer, "openId", what);
+    profile.nickname = RequiredText(answer, "nickname", what);
+    profile.openId = RequiredText(answer, "openId", what);
     profile.avatar = OptionalField(answer, "avatar");
     profile.unionId = OptionalField(answer, "unionId");
     profile.email = OptionalField(answer, "email");

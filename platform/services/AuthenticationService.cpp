@@ -3,16 +3,6 @@
 #include "platform/services/OnlineServices.h"
 
 namespace Ostrel {
-namespace {
-
-std::string Field(const nlohmann::json& answer, const char* key, const std::string& what) {
-    if (!answer.contains(key) || !answer[key].is_string())
-        throw OnlineError(what + " failed: the backend's answer has no \"" + key + "\"");
-    return answer[key].get<std::string>();
-}
-
-}  // namespace
-
 const std::string& AuthenticationService::Session(const char* service) const {
     if (session.empty()) throw OnlineError(std::string(service) + ": no player is signed in");
     return session;
@@ -21,8 +11,8 @@ const std::string& AuthenticationService::Session(const char* service) const {
 Task<> AuthenticationService::SignInAnonymouslyAsync(SignInOptions) {
     const std::string what = "Anonymous sign-in";
     const nlohmann::json answer = co_await services.Call(what, "services/auth/sign-in", nlohmann::json::object());
-    const std::string id = Field(answer, "playerId", what);
-    session = Field(answer, "session", what);
+    const std::string id = RequiredText(answer, "playerId", what);
+    session = RequiredText(answer, "session", what);
     playerId = id;
 }
 
@@ -36,7 +26,7 @@ Task<std::string> AuthenticationService::GetPlayerNameAsync() {
     nlohmann::json body;
     body["session"] = Session(what.c_str());
     const nlohmann::json answer = co_await services.Call(what, "services/auth/name", std::move(body));
-    co_return Field(answer, "name", what);
+    co_return RequiredText(answer, "name", what);
 }
 
 Task<std::string> AuthenticationService::UpdatePlayerNameAsync(std::string name) {
@@ -45,7 +35,7 @@ Task<std::string> AuthenticationService::UpdatePlayerNameAsync(std::string name)
     body["session"] = Session(what.c_str());
     body["name"] = name;
     const nlohmann::json answer = co_await services.Call(what, "services/auth/update-name", std::move(body));
-    co_return Field(answer, "name", what);
+    co_return RequiredText(answer, "name", what);
 }
 
 }  // namespace Ostrel

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ClosedPort.h"
+
 extern char** environ;
 
 namespace {
@@ -44,17 +46,7 @@ std::string RunPlayer(const std::string& arguments) {
 }
 
 // A loopback port that was free a moment ago.
-int FreePort() {
-    const int socketId = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    ::bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(socketId);
-    return ntohs(address.sin_port);
-}
+int FreePort() { return Ostrel::Testing::ClosedPort().Port(); }
 
 class OnlinePlayer : public ::testing::Test {
 protected:

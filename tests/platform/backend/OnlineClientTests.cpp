@@ -19,29 +19,10 @@
 #include "platform/services/OnlineServices.h"
 #include "platform/services/RemoteConfigService.h"
 #include "tests/support/BackendFixture.h"
+#include "tests/support/ClosedPort.h"
 
 namespace Ostrel {
 namespace {
-
-// A loopback port that is bound but not listening: connecting to it is refused.
-class ClosedPort {
-public:
-    ClosedPort() : socketId(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        ::bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
-    }
-    ~ClosedPort() { ::close(socketId); }
-    std::string Address() const { return "http://127.0.0.1:" + std::to_string(port); }
-
-private:
-    int socketId;
-    int port = 0;
-};
 
 class OnlineClientTest : public Testing::BackendFixture {
 protected:
@@ -85,7 +66,7 @@ TEST_F(OnlineClientTest, FailedCallsSayWhatAndWhy) {
 }
 
 TEST_F(OnlineClientTest, ARefusedConnectionNamesTheBackend) {
-    const ClosedPort closed;
+    const Testing::ClosedPort closed;
     BackendEndpoint::Current().SetEmbeddedAddress(closed.Address());
     Task<> init = OnlineServices::InitializeAsync();
     const std::string message = FailureOf(init);
