@@ -10,6 +10,7 @@
 #include "tests/game/GameMgr1TestAccess.h"
 #include "tests/game/TimeServer.h"
 #include "tests/support/BackendFixture.h"
+#include "tests/support/ClosedPort.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;
@@ -171,11 +172,8 @@ TEST_F(NetworkTimeTest, AnUnusableAnswerMovesOnToTheNextSourceAtOnce) {
 }
 
 TEST_F(NetworkTimeTest, ARefusedConnectionIsAnErrorLineAndTheWalkGoesOn) {
-    std::string closed;
-    {
-        TimeServer gone;
-        closed = gone.Base() + "/now";
-    }
+    const Testing::ClosedPort port;
+    const std::string closed = port.Address() + "/now";
     const std::string good = server.Add("/good", {0, SecondDate});
     UseSources({closed, good});
     EXPECT_EQ(Walk(), DateTime(1994, 11, 7, 17, 0, 0));
