@@ -6,6 +6,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/web/WebService.h"
 #include "tests/game/GameMgr1TestAccess.h"
 #include "tests/game/GameOnlineFixture.h"
 
@@ -29,20 +30,19 @@ protected:
         log->Clear();
     }
 
-    // Runs the start-up until the backend has answered the version gate's fetch (or the
-    // login's last call), and a little longer.
+    // Runs the start-up until the backend has received the version gate's fetch (or the
+    // login's last call) and every answer has come back to the player.
     void RunStartUp(const std::string& lastOperation = "services/remote-config", long calls = 1) {
+        const std::size_t before = Operations().size();
         GameMgr1TestAccess::StartUp(*manager);
         EXPECT_FALSE(Ostrel::Log::Enabled());
         Ostrel::Log::SetEnabled(true);
         StepUntil([&] {
-            const auto names = Operations();
-            return std::count(names.begin(), names.end(), lastOperation) >= calls;
+            const auto names = OperationsSince(before);
+            return std::count(names.begin(), names.end(), lastOperation) >= calls &&
+                   Ostrel::WebService::Current().Client().PendingCount() == 0;
         });
-        for (int i = 0; i < 20; ++i) {
-            Step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        Step(3);
     }
     bool ReadThePlayerData() const { return log->Contains("file not exist ") && log->Contains("3"); }
 
