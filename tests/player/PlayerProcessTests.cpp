@@ -88,7 +88,7 @@ TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
 
 TEST_F(PlayerProcess, TheSamplesGameManagerStartsUpAndSaves) {
     // As scripts/run: the clock starts five seconds before a minute, so the start-up waits.
-    const Outcome run = RunPlayer(Common() + WithKey() + " --clock-start 2026-01-01T08:00:55Z --seconds 8");
+    const Outcome run = RunPlayer(Common() + WithKey() + " --clock-start 2026-01-01T08:00:55Z --utc-offset +08:00");
     EXPECT_EQ(run.exitCode, 0) << run;
     // The player's own line still reaches the output once the start-up has switched the log off.
     EXPECT_TRUE(Has(run.out, "player: the boot reached the play logic's entry object\n")) << run;
