@@ -58,6 +58,7 @@ Ostrel::Task<> GameMgr1::StartUp() {
     while (Ostrel::DateTime::Now().Second() >= 21) co_await Ostrel::Async::DelayFrame(1);
     co_await LoadRes();
     if (!Ostrel::Application::IsEditor()) {
+        // Each answer goes to a local first: GCC 12 miscompiles a co_await inside an if condition.
         const bool loggedIn = co_await LogIn();
         if (!loggedIn) co_return;
         const bool versionAllowed = co_await GetConfig();
