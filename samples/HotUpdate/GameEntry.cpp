@@ -10,6 +10,7 @@
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
 #include "samples/HotUpdate/AnimatedTour.h"
+#include "samples/HotUpdate/CameraTour.h"
 #include "samples/HotUpdate/SampleGameMgr.h"
 #include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
@@ -41,17 +42,17 @@ void GameEntry::OnFirstFrame() {
 }
 
 Ostrel::Task<> GameEntry::RunSample() {
-    // The sample's own login and the window tours run side by side, with the log on.
+    // The sample's own login, the window tours and the camera tour run side by side, with the
+    // log on.
     Ostrel::Task<> login = StartLogin();
-    try {
-        co_await ShowWindowTour();
-    } catch (const std::exception& e) {
-        Ostrel::Log::Error(e.what());
-    }
-    try {
-        co_await login;
-    } catch (const std::exception& e) {
-        Ostrel::Log::Error(e.what());
+    Ostrel::Task<> windows = ShowWindowTour();
+    Ostrel::Task<> cameras = RunCameraTour();  // the game world's cameras, beside the UI
+    for (Ostrel::Task<>* part : {&windows, &cameras, &login}) {
+        try {
+            co_await *part;
+        } catch (const std::exception& e) {
+            Ostrel::Log::Error(e.what());
+        }
     }
     // Last: the game manager's start-up switches the engine log off for the rest of the run,
     // and logs in again from the login now stored on the device.

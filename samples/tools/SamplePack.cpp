@@ -1,5 +1,5 @@
 // Writes the sample content folder: its catalog, the start-up scene, the code images, the
-// signed play-logic module, the entry, UI root, window and login preload templates and
+// signed play-logic module, the entry, UI root, window, camera rig and login preload templates and
 // generated sounds; and the sample settings with the development module-signing key and
 // game-platform credentials.
 //
@@ -24,6 +24,7 @@
 #include "platform/engine/Files.h"
 #include "platform/hotupdate/MetadataImage.h"
 #include "samples/tools/AnimatedTemplates.h"
+#include "samples/tools/CameraTemplates.h"
 #include "samples/tools/SampleTemplates.h"
 #include "samples/tools/WidgetTemplates.h"
 
@@ -137,6 +138,7 @@ int main(int argc, char** argv) {
         content.Add({"UIRoot", "template", "UIRoot.json"}, std::string_view(Samples::UiRootTemplate));
         content.Add({"SampleWindow", "template", "SampleWindow.json"}, std::string_view(Samples::SampleWindowTemplate));
         content.Add({"WidgetWindow", "template", "WidgetWindow.json"}, std::string_view(Samples::WidgetWindowTemplate));
+        content.Add({"CameraRig", "template", "CameraRig.json"}, std::string_view(Samples::CameraRigTemplate));
         content.Add({"LoginPreload", "template", "LoginPreload.json", {"label"}},
                     std::string_view(LoginPreloadTemplate));
         for (const auto& [key, text] : {std::pair{"FadeSampleWindow", Samples::FadeSampleWindowTemplate},
