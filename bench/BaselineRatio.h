@@ -18,7 +18,7 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-                times_[run.benchmark_name()] =
+                times[run.benchmark_name()] =
                     run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(run.time_unit);
             }
         }
@@ -26,12 +26,12 @@ public:
     }
     // Seconds per iteration, or a negative value when the benchmark did not run.
     double Seconds(const std::string& name) const {
-        const auto it = times_.find(name);
-        return it == times_.end() ? -1.0 : it->second;
+        const auto it = times.find(name);
+        return it == times.end() ? -1.0 : it->second;
     }
 
 private:
-    std::map<std::string, double> times_;
+    std::map<std::string, double> times;
 };
 
 struct Pair {

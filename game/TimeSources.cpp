@@ -1,17 +1,18 @@
 #include "game/TimeSources.h"
 
+#include "game/GameSettings.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/engine/EngineError.h"
 
 namespace ForAOT {
 
-std::vector<std::string> TimeSources::Configured() { return Ostrel::DeploymentSettings::Current().networkTimeSources; }
+std::vector<std::string> TimeSources::Configured() { return GameSettings::networkTimeSources.Value(); }
 
 std::string TimeSources::Resolve(const std::string& source) {
     const std::string placeholder = BackendPlaceholder;
     if (!source.starts_with(placeholder)) return source;
-    std::string backend = Ostrel::DeploymentSettings::Current().backendServer;
+    std::string backend = Ostrel::BackendSettings::backendServer.Value();
     if (backend.empty()) {
         try {
             backend = Ostrel::BackendEndpoint::Current().Address();

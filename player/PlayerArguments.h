@@ -6,7 +6,7 @@
 
 #include "platform/engine/DateTime.h"
 
-namespace Player {
+namespace PlayerProgram {
 
 // What the command line asks for.
 enum class Command { Run, Help, Version };
@@ -34,4 +34,4 @@ Arguments ParseArguments(const std::vector<std::string>& args);
 // The usage text: synopsis, every option, the exit codes.
 std::string UsageText();
 
-}  // namespace Player
+}  // namespace PlayerProgram

@@ -1,6 +1,5 @@
 #include "platform/async/Async.h"
 
-#include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
 #include "platform/engine/Time.h"
 
@@ -10,15 +9,7 @@ constexpr double TimeEpsilon = 1e-7;
 }
 
 namespace Detail {
-void ReportUnobserved(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        Log::Error(e.what());
-    } catch (...) {
-        Log::Error("unknown exception in a task");
-    }
-}
+void ReportUnobserved(std::exception_ptr error) { Player::ReportException(std::move(error)); }
 }  // namespace Detail
 
 AsyncScheduler::AsyncScheduler(Player& player) {

@@ -4,8 +4,8 @@
 #include <thread>
 
 #include "game/GameMgr1.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/Settings.h"
 #include "platform/web/WebService.h"
 #include "tests/game/GameMgr1TestAccess.h"
 #include "tests/game/TimeServer.h"
@@ -51,10 +51,8 @@ protected:
         });
     }
     void UseSources(std::vector<std::string> sources, std::string backend = "") {
-        DeploymentSettings settings = DeploymentSettings::Current();
-        settings.networkTimeSources = std::move(sources);
-        settings.backendServer = std::move(backend);
-        DeploymentSettings::SetCurrent(settings);
+        SettingValues::SetCurrent(SettingValues::Parse(
+            {{"networkTimeSources", std::move(sources)}, {"backendServer", std::move(backend)}}, "the test"));
     }
     double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); }
     void Frame() {
@@ -240,9 +238,11 @@ namespace {
 using BackendTimeTest = Ostrel::Testing::BackendFixture;
 
 TEST_F(BackendTimeTest, TheEmbeddedBackendAnswersWithADateHeader) {
-    Ostrel::DeploymentSettings settings = Ostrel::DeploymentSettings::Current();
-    settings.networkTimeSources = {"{backendServer}/v1/health"};
-    Ostrel::DeploymentSettings::SetCurrent(settings);
+    Ostrel::SettingValues::SetCurrent(
+        Ostrel::SettingValues::Parse({{"gamePlatformClientId", ClientId},
+                                      {"clientToken", Token},
+                                      {"networkTimeSources", {"{backendServer}/v1/health"}}},
+                                     "the test"));
     auto manager = Ostrel::SceneObject::Create("game")->AddComponent<GameMgr1>();
     Ostrel::Task<Ostrel::DateTime> walk = manager->GetNetDateTime();
     const Ostrel::DateTime answered = Finish(walk);
