@@ -4,10 +4,6 @@
 
 using namespace Ostrel;
 
-// Large sites whose answers carry a trustworthy Date header.
+// None built in: which outside servers a deployment asks for the time is its own choice.
 const Setting<std::vector<std::string>> GameSettings::networkTimeSources{
-    "networkTimeSources",
-    {"https://www.baidu.com", "https://www.qq.com", "https://www.taobao.com", "https://www.jd.com",
-     "https://www.microsoft.com", "https://www.apple.com", "https://www.google.com", "https://www.cloudflare.com",
-     "https://www.wikipedia.org"},
-    SettingRules::ServerUrl()};
+    "networkTimeSources", {}, SettingRules::TimeSource()};

@@ -9,9 +9,10 @@
 // settings are the backend's: platform/backend/BackendSettings.h).
 //
 // Setting (JSON name)       type              default / allowed values
-// networkTimeSources        list of strings   nine public https servers (GameSettings.cpp);
-//                                             at least one; each an https URL, or http for a
-//                                             private/loopback address
+// networkTimeSources        list of strings   [] (none); asked in order; each an http or
+//                                             https URL to any host (only a date header is
+//                                             read, nothing is sent), or "{backendServer}"
+//                                             followed by a path
 struct GameSettings {
     static const Ostrel::Setting<std::vector<std::string>> networkTimeSources;
 };

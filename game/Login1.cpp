@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/async/Async.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
-#include "platform/backend/BackendSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gamesdk/AntiAddiction.h"

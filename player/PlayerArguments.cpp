@@ -30,6 +30,29 @@ double Seconds(std::string_view option, const std::string& text) {
     return value;
 }
 
+Ostrel::DateTime ClockStart(const std::string& text) {
+    try {
+        const auto value = Ostrel::DateTime::ParseExact(text, "yyyy-MM-dd'T'HH:mm:ss'Z'");
+        return Ostrel::DateTime::SpecifyKind(value, Ostrel::DateTimeKind::Utc);
+    } catch (const Ostrel::FormatError&) {
+        throw std::invalid_argument("--clock-start needs a universal time such as 2026-01-01T08:00:00Z, not '" + text +
+                                    "'");
+    }
+}
+
+// "+HH:MM" or "-HH:MM", at most 14 hours.
+int UtcOffset(const std::string& text) {
+    const auto digit = [&](std::size_t i) { return text[i] >= '0' && text[i] <= '9'; };
+    const bool form = text.size() == 6 && (text[0] == '+' || text[0] == '-') && digit(1) && digit(2) &&
+                      text[3] == ':' && digit(4) && digit(5);
+    const int hours = form ? (text[1] - '0') * 10 + (text[2] - '0') : 0;
+    const int minutes = form ? (text[4] - '0') * 10 + (text[5] - '0') : 0;
+    if (!form || minutes > 59 || hours * 60 + minutes > 14 * 60) {
+        throw std::invalid_argument("--utc-offset needs +HH:MM or -HH:MM, at most 14 hours, not '" + text + "'");
+    }
+    return (text[0] == '-' ? -1 : 1) * (hours * 60 + minutes);
+}
+
 struct Option {
     const char* name;
     const char* alias;      // nullptr: none
@@ -56,6 +79,12 @@ const Option Options[] = {
      [](Arguments& a, const std::string&) { a.realTime = true; }},
     {"--no-frame-wait", nullptr, nullptr, "frames never wait for transfers in flight",
      [](Arguments& a, const std::string&) { a.frameWait = false; }},
+    {"--clock-start", nullptr, "T",
+     "the device clock's start, universal time as 2026-01-01T08:00:00Z (default: the system's with "
+     "--realtime, else 2024-01-01T00:00:00Z)",
+     [](Arguments& a, const std::string& v) { a.clockStart = ClockStart(v); }},
+    {"--utc-offset", nullptr, "+HH:MM", "the device time zone (default: the system's with --realtime, else +00:00)",
+     [](Arguments& a, const std::string& v) { a.utcOffsetMinutes = UtcOffset(v); }},
     {"--help", "-h", nullptr, "print this text and exit",
      [](Arguments& a, const std::string&) { a.command = Command::Help; }},
     {"--version", nullptr, nullptr, "print the version and exit",
@@ -108,7 +137,7 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
 std::string UsageText() {
     std::string text =
         "usage: player --content DIR [--settings FILE] [--data DIR] [--frames N | --seconds S] [--realtime]\n"
-        "              [--no-frame-wait] [--device-id ID]\n"
+        "              [--no-frame-wait] [--device-id ID] [--clock-start T] [--utc-offset +HH:MM]\n"
         "       player --help | --version\n"
         "\n"
         "Boots the content folder's start-up scene and runs frames until the boot has handed over to\n"

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/DateTime.h"
+
 namespace PlayerProgram {
 
 // What the command line asks for.
@@ -19,6 +21,8 @@ struct Arguments {
     std::optional<double> seconds;
     bool realTime = false;
     bool frameWait = true;
+    std::optional<Ostrel::DateTime> clockStart;  // universal time
+    std::optional<int> utcOffsetMinutes;
 };
 
 inline constexpr double MaximumSeconds = 86400;

@@ -136,6 +136,8 @@ std::unique_ptr<Ostrel::Player> StartPlayer(const Arguments& args) {
     if (!args.deviceId.empty()) options.deviceUniqueIdentifier = args.deviceId;
     options.realTime = args.realTime;
     options.waitForTransfers = args.frameWait;
+    options.clockStart = args.clockStart;
+    options.utcOffsetMinutes = args.utcOffsetMinutes;
     try {
         return std::make_unique<Ostrel::Player>(options);
     } catch (const std::exception& e) {

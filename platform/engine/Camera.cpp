@@ -1,5 +1,7 @@
 #include "platform/engine/Camera.h"
 
+#include <cmath>
+
 #include "platform/engine/Application.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/Scene.h"
@@ -40,14 +42,21 @@ float Camera::Aspect() const {
     return r.width > 0 && r.height > 0 ? r.width / r.height : 1.0f;
 }
 
+float Camera::HalfHeightAt(float distance) const {
+    if (orthographic) return orthographicSize;
+    return distance * std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+}
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
     const auto transform = GetTransform();
     const Vector3 view = transform->Rotation().Inverse() * (world - transform->Position());
     const Rect r = PixelRect();
-    const float halfHeight = orthographicSize;
-    const float halfWidth = orthographicSize * Aspect();
-    const float nx = halfWidth > 0 ? view.x / halfWidth : 0;
-    const float ny = halfHeight > 0 ? view.y / halfHeight : 0;
+    const float halfHeight = HalfHeightAt(view.z);
+    const float halfWidth = halfHeight * Aspect();
+    // Behind a perspective camera the half extents turn negative, and the point mirrors
+    // through the centre as a projection does.
+    const float nx = halfWidth != 0 ? view.x / halfWidth : 0;
+    const float ny = halfHeight != 0 ? view.y / halfHeight : 0;
     return {r.x + (nx * 0.5f + 0.5f) * r.width, r.y + (ny * 0.5f + 0.5f) * r.height, view.z};
 }
 
@@ -56,13 +65,16 @@ Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
     const Rect r = PixelRect();
     const float nx = r.width > 0 ? (screen.x - r.x) / r.width * 2 - 1 : 0;
     const float ny = r.height > 0 ? (screen.y - r.y) / r.height * 2 - 1 : 0;
-    const Vector3 view{nx * orthographicSize * Aspect(), ny * orthographicSize, screen.z};
+    const float halfHeight = HalfHeightAt(screen.z);
+    const Vector3 view{nx * halfHeight * Aspect(), ny * halfHeight, screen.z};
     return transform->Position() + transform->Rotation() * view;
 }
 
 void Camera::Reflect(FieldVisitor& visitor) {
     Component::Reflect(visitor);
+    visitor.Field("orthographic", orthographic);
     visitor.Field("orthographicSize", orthographicSize);
+    visitor.Field("fieldOfView", fieldOfView);
     visitor.Field("nearClipPlane", nearClipPlane);
     visitor.Field("farClipPlane", farClipPlane);
     visitor.Field("depth", depth);

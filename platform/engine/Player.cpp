@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -15,7 +16,24 @@ namespace Ostrel {
 namespace {
 Player* current = nullptr;
 constexpr float MaximumDeltaTime = 1.0f / 3.0f;
+constexpr int MaximumUtcOffsetMinutes = 14 * 60;
+
+DateTime SystemClockNow() {
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>>(sinceEpoch);
+    return DateTime(1970, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc).AddTicks(ticks.count());
+}
+
+int SystemUtcOffsetMinutes() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    if (localtime_r(&now, &local) == nullptr) return 0;
+    return static_cast<int>(local.tm_gmtoff / 60);
+}
 }  // namespace
+
+DateTime PlayerOptions::DefaultClockStart() { return DateTime(2024, 1, 1, 0, 0, 0, 0, DateTimeKind::Utc); }
 
 Player::Player(PlayerOptions options) : options_(std::move(options)) {
     if (options_.persistentDataPath.empty()) {
@@ -24,6 +42,14 @@ Player::Player(PlayerOptions options) : options_(std::move(options)) {
     std::filesystem::create_directories(options_.persistentDataPath);
     screenWidth_ = options_.screenWidth;
     screenHeight_ = options_.screenHeight;
+    const int offsetMinutes = options_.utcOffsetMinutes.value_or(options_.realTime ? SystemUtcOffsetMinutes() : 0);
+    if (offsetMinutes < -MaximumUtcOffsetMinutes || offsetMinutes > MaximumUtcOffsetMinutes) {
+        throw EngineError("the time zone offset must lie within 14 hours of universal time");
+    }
+    utcOffsetTicks_ = offsetMinutes * TimeSpan::TicksPerMinute;
+    const DateTime start =
+        options_.clockStart.value_or(options_.realTime ? SystemClockNow() : PlayerOptions::DefaultClockStart());
+    clockStartTicks_ = start.Kind() == DateTimeKind::Local ? start.AddTicks(-utcOffsetTicks_).Ticks() : start.Ticks();
     previous_ = current;
     current = this;
     SceneManager::CreateScene("Main");

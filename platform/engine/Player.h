@@ -6,10 +6,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/DateTime.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Object.h"
@@ -47,6 +49,16 @@ struct PlayerOptions {
     double fixedDeltaTime = 1.0 / 60.0;
     int screenWidth = 1080;
     int screenHeight = 1920;
+    // The device clock reads clockStart (universal time) plus the player's unscaled time.
+    // Unset: the system clock at start-up in real time, else DefaultClockStart, so that
+    // fixed-step runs repeat exactly.
+    std::optional<DateTime> clockStart;
+    // The device time zone as minutes east of universal time (-840..840). Unset: the
+    // system's offset at start-up in real time, else 0.
+    std::optional<int> utcOffsetMinutes;
+
+    // 2024-01-01 00:00:00 universal time.
+    static DateTime DefaultClockStart();
 };
 
 // Work that proceeds outside the frame loop (network transfers), watched for the frame wait.
@@ -114,6 +126,7 @@ private:
     friend class ObjectLifetime;
     friend class Instantiator;
     friend class RoutineHandle;
+    friend class DateTime;
 
     struct CallbackList {
         std::vector<Component*> items;
@@ -142,6 +155,8 @@ private:
     int targetFrameRate_ = -1;
     std::chrono::steady_clock::time_point lastFrame_;
     bool firstFrame_ = true;
+    std::int64_t clockStartTicks_ = 0;  // universal
+    std::int64_t utcOffsetTicks_ = 0;
 
     // log
     bool logEnabled_ = true;

@@ -77,8 +77,9 @@ bool ParseIpv6(std::string_view s, bool& isPrivate) {
     return true;
 }
 
-// https to any host; plain http only inside the private network, where no certificate exists.
-bool IsServerUrl(const std::string& s) {
+// An http or https URL; plain http only inside the private network, where no certificate
+// exists, unless plainHttpAnywhere.
+bool IsWebUrl(const std::string& s, bool plainHttpAnywhere) {
     const bool secure = s.starts_with("https://");
     if (!secure && !s.starts_with("http://")) return false;
     if (!IsToken(s)) return false;
@@ -100,9 +101,10 @@ bool IsServerUrl(const std::string& s) {
             value > 65535)
             return false;
     }
+    const bool plainAllowed = secure || plainHttpAnywhere;
     if (bracketed) {
         bool isPrivate = false;
-        return ParseIpv6(host, isPrivate) && (secure || isPrivate);
+        return ParseIpv6(host, isPrivate) && (plainAllowed || isPrivate);
     }
     if (!IsHostName(host)) return false;
     // A host made of digits and dots only is an address and must read as one.
@@ -110,7 +112,17 @@ bool IsServerUrl(const std::string& s) {
     const bool numeric =
         std::all_of(host.begin(), host.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
     if (numeric && !ParseIpv4(host, parts)) return false;
-    return secure || IsPrivateOrLoopback(host);
+    return plainAllowed || IsPrivateOrLoopback(host);
+}
+
+bool IsServerUrl(const std::string& s) { return IsWebUrl(s, false); }
+
+// "{backendServer}" and a path: the backend's address, known only once the player runs.
+bool IsBackendPath(const std::string& s) {
+    constexpr std::string_view backend = "{backendServer}";
+    if (!s.starts_with(backend)) return false;
+    const std::string path = s.substr(backend.size());
+    return (path.empty() || path.front() == '/') && IsToken(path) && path.find_first_of("{}") == std::string::npos;
 }
 
 }  // namespace
@@ -155,6 +167,11 @@ SettingRule<std::string> ServerUrl() { return {IsServerUrl, "an https URL (http 
 SettingRule<std::string> ServerUrlOrEmpty(const std::string& empty) {
     return {[](const std::string& t) { return t.empty() || IsServerUrl(t); },
             "an https URL (http only for a private address), or empty for " + empty};
+}
+
+SettingRule<std::string> TimeSource() {
+    return {[](const std::string& t) { return IsBackendPath(t) || IsWebUrl(t, true); },
+            "an http or https URL, or {backendServer} and a path"};
 }
 
 SettingRule<std::string> ClientId() { return {IsClientId, "18 lower-case letters and digits, or empty for none"}; }

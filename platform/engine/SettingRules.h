@@ -24,6 +24,9 @@ SettingRule<std::string> Token(bool allowEmpty);
 SettingRule<std::string> ServerUrl();
 // As ServerUrl, or empty; the rule's text says what empty stands for.
 SettingRule<std::string> ServerUrlOrEmpty(const std::string& empty);
+// A source that only a date header is read from, nothing sent: an http or https URL to any
+// host, or "{backendServer}" followed by a path.
+SettingRule<std::string> TimeSource();
 // The game platform's forms, empty for none: 18 lower-case letters and digits; 40 letters and digits.
 SettingRule<std::string> ClientId();
 SettingRule<std::string> ClientToken();

@@ -117,7 +117,7 @@ struct SettingRuleOf<std::vector<std::string>> {
 inline void CheckSettingValue(const std::string& name, const nlohmann::json& value,
                               const SettingRule<std::string>& each, const SettingComplaint& complain,
                               std::vector<std::string>*) {
-    if (!value.is_array() || value.empty()) complain(name, value, "a non-empty list of " + each.expected);
+    if (!value.is_array()) complain(name, value, "a list of " + each.expected);
     for (std::size_t i = 0; i < value.size(); ++i)
         CheckSettingValue<std::string>(name + "[" + std::to_string(i) + "]", value[i], each, complain);
 }

@@ -11,6 +11,7 @@
 #include "platform/engine/RectTransform.h"
 #include "samples/HotUpdate/AnimatedTour.h"
 #include "samples/HotUpdate/CameraTour.h"
+#include "samples/HotUpdate/SampleGameMgr.h"
 #include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
 #include "samples/HotUpdate/WidgetWindow.h"
@@ -37,9 +38,25 @@ Ostrel::Vector2 ScreenCentre(const Ostrel::Ref<Ostrel::Transform>& t) {
 void GameEntry::OnFirstFrame() {
     Ostrel::Log::Info("play logic started");
     if (const auto sound = SoundMgr::Instance()) sound->PlayBGM("HomeBGM", false);
-    StartLogin();
-    ShowWindowTour().Forget();
-    RunCameraTour().Forget();  // the game world's cameras, beside the UI
+    RunSample().Forget();
+}
+
+Ostrel::Task<> GameEntry::RunSample() {
+    // The sample's own login, the window tours and the camera tour run side by side, with the
+    // log on.
+    Ostrel::Task<> login = StartLogin();
+    Ostrel::Task<> windows = ShowWindowTour();
+    Ostrel::Task<> cameras = RunCameraTour();  // the game world's cameras, beside the UI
+    for (Ostrel::Task<>* part : {&windows, &cameras, &login}) {
+        try {
+            co_await *part;
+        } catch (const std::exception& e) {
+            Ostrel::Log::Error(e.what());
+        }
+    }
+    // Last: the game manager's start-up switches the engine log off for the rest of the run,
+    // and logs in again from the login now stored on the device.
+    if (const auto manager = GetComponent<SampleGameMgr>()) manager->Begin();
 }
 
 Ostrel::Task<> GameEntry::ShowWindowTour() {

@@ -19,13 +19,13 @@ Ostrel::Task<> Login() {
 
 }  // namespace
 
-void StartLogin() {
+Ostrel::Task<> StartLogin() {
     // A deployment without a game-platform client id has nothing to log in to.
     if (Ostrel::BackendSettings::gamePlatformClientId.Value().empty()) {
         Ostrel::Log::Info("play logic: no game-platform client id in the settings, so no login");
-        return;
+        return Ostrel::CompletedTask();
     }
-    Login().Forget();
+    return Login();
 }
 
 }  // namespace HotUpdate

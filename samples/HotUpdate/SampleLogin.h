@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/async/Task.h"
+
 namespace HotUpdate {
 
-// Logs the player in (until the game manager's start-up does) and writes the outcome; a
-// deployment without a client id skips it.
-void StartLogin();
+// Logs the player in and writes the outcome while the engine log is still on (the game
+// manager's start-up, which comes after, logs in again with the log off); a deployment
+// without a client id skips it.
+Ostrel::Task<> StartLogin();
 
 }  // namespace HotUpdate

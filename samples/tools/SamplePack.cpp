@@ -80,7 +80,7 @@ const char* LoginPreloadTemplate = R"({
 
 const char* EntryTemplate = R"({
   "name": "HotUpdateEntry",
-  "components": [ { "type": "HotUpdate.GameEntry" } ]
+  "components": [ { "type": "HotUpdate.GameEntry" }, { "type": "HotUpdate.SampleGameMgr" } ]
 })";
 
 std::string Trim(std::string s) {
@@ -166,6 +166,8 @@ int main(int argc, char** argv) {
         const auto credentials = nlohmann::json::parse(Ostrel::Files::ReadAllText(argv[6]));
         settings["gamePlatformClientId"] = credentials.at("gamePlatformClientId");
         settings["clientToken"] = credentials.at("clientToken");
+        // Network time asks the backend, which puts a date header on every answer.
+        settings["networkTimeSources"] = nlohmann::json::array({"{backendServer}/v1/health"});
         Ostrel::Files::WriteAtomically(argv[5], settings.dump(2) + "\n");
         // It holds the client token now: for its owner's eyes only.
         std::filesystem::permissions(argv[5], std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);

@@ -86,6 +86,15 @@ TEST_F(PlayerProcess, TheTestDeviceBootsTheSampleContentToThePlayLogic) {
     EXPECT_EQ(run.err, "");
 }
 
+TEST_F(PlayerProcess, TheSamplesGameManagerStartsUpAndSaves) {
+    // As scripts/run: the clock starts five seconds before a minute, so the start-up waits.
+    const Outcome run = RunPlayer(Common() + WithKey() + " --clock-start 2026-01-01T08:00:55Z --utc-offset +08:00");
+    EXPECT_EQ(run.exitCode, 0) << run;
+    // The player's own line still reaches the output once the start-up has switched the log off.
+    EXPECT_TRUE(Has(run.out, "player: the boot reached the play logic's entry object\n")) << run;
+    EXPECT_TRUE(fs::exists(data / "persistent" / "Saved" / "pd.gd"));
+}
+
 TEST_F(PlayerProcess, APlainRunIsNotTheTestDevice) {
     const Outcome run = RunPlayer(Common() + WithKey() + " --frames 30");
     EXPECT_EQ(run.exitCode, 0) << run;
@@ -248,6 +257,22 @@ TEST(PlayerArguments, RejectsWhatItCannotUseWithAClearReason) {
         } catch (const std::invalid_argument& e) {
             EXPECT_TRUE(Has(e.what(), reason)) << e.what() << " lacks: " << reason;
         }
+    }
+}
+
+TEST(PlayerArguments, TheDeviceClockAndTimeZoneCanBeSet) {
+    using PlayerProgram::ParseArguments;
+    const auto parsed =
+        ParseArguments({"--content", "x", "--clock-start", "2026-02-28T23:59:10Z", "--utc-offset", "-05:30"});
+    ASSERT_TRUE(parsed.clockStart.has_value());
+    EXPECT_EQ(*parsed.clockStart, Ostrel::DateTime(2026, 2, 28, 23, 59, 10));
+    EXPECT_EQ(parsed.clockStart->Kind(), Ostrel::DateTimeKind::Utc);
+    EXPECT_EQ(parsed.utcOffsetMinutes, -330);
+    for (const char* bad : {"2026-02-29T00:00:00Z", "2026-01-01 00:00:00", "2026-01-01T00:00:00"}) {
+        EXPECT_THROW(ParseArguments({"--content", "x", "--clock-start", bad}), std::invalid_argument) << bad;
+    }
+    for (const char* bad : {"8", "+8:00", "+14:01", "+08:60", "08:00"}) {
+        EXPECT_THROW(ParseArguments({"--content", "x", "--utc-offset", bad}), std::invalid_argument) << bad;
     }
 }
 

@@ -22,9 +22,7 @@ TEST(SettingsFile, DefaultsAreDocumentedValuesWithoutSecret) {
     EXPECT_EQ(Ostrel::BackendSettings::gamePlatformClientId.Default(), "");
     EXPECT_EQ(Ostrel::BackendSettings::backendServer.Default(), "");  // the embedded backend
     EXPECT_EQ(Ostrel::BackendSettings::onlineTimeLimitSeconds.Default(), 5.0);
-    ASSERT_EQ(GameSettings::networkTimeSources.Default().size(), 9u);
-    for (const auto& source : GameSettings::networkTimeSources.Default())
-        EXPECT_TRUE(source.starts_with("https://")) << source;
+    EXPECT_TRUE(GameSettings::networkTimeSources.Default().empty());
 }
 
 TEST(SettingsFile, SampleFileHoldsEverySettingAtItsDefault) {
@@ -72,7 +70,11 @@ TEST(SettingsFile, EachLayersRulesHold) {
         {"backendServer", R"("http://backend.example.org")"},
         {"backendServer", R"("ftp://backend.example.org")"},
         {"backendServer", R"("ftp://10.0.0.1")"},
-        {"networkTimeSources", R"([])"},
+        {"networkTimeSources", R"("https://a.example.org")"},
+        {"networkTimeSources", R"(["https://a.example.org", 5])"},
+        {"networkTimeSources", R"(["ftp://a.example.org"])"},
+        {"networkTimeSources", R"(["{backendServer}x"])"},
+        {"networkTimeSources", R"(["{contentServer}/t"])"},
     };
     for (const Case& c : refused) {
         const auto values = nlohmann::json::object({{c.setting, nlohmann::json::parse(c.value)}});
@@ -95,6 +97,16 @@ TEST(SettingsFile, EachLayersRulesHold) {
     EXPECT_EQ(Ostrel::BackendSettings::gamePlatformClientId.Value(), "abcdefghij01234567");
     EXPECT_EQ(Ostrel::BackendSettings::onlineTimeLimitSeconds.Value(), 0.25);
     Ostrel::SettingValues::SetCurrent({});
+}
+
+TEST(SettingsFile, TimeSourcesMayBePlainHttpAnywhereOrNameTheBackend) {
+    const std::vector<std::string> sources = {"https://time.example.org", "http://127.0.0.1:8081/t",
+                                              "http://time.example.org", "{backendServer}", "{backendServer}/time"};
+    const auto values = Ostrel::SettingValues::Parse({{"networkTimeSources", sources}}, "test");
+    EXPECT_EQ(GameSettings::networkTimeSources.ValueIn(values), sources);
+    EXPECT_TRUE(GameSettings::networkTimeSources
+                    .ValueIn(Ostrel::SettingValues::Parse({{"networkTimeSources", nlohmann::json::array()}}, "test"))
+                    .empty());
 }
 
 TEST(SettingsFile, PlainHttpOnlyToPrivateOrLoopbackAddresses) {

@@ -84,11 +84,12 @@ TEST_F(SettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"limit": 0})", "limit"},
         {R"({"limit": "5"})", "limit"},
         {R"({"host": "https://cdn.example.org/x"})", "host"},
-        {R"({"sources": []})", "sources"},
         {R"({"sources": "https://a.example.org"})", "sources"},
         {R"({"sources": ["https://a.example.org", 5]})", "sources[1]"},
         {R"({"sources": ["https://a.example.org", "http://public.example.org"]})", "sources[1]"},
     };
+    // An empty list is a value like any other (a layer that needs entries says so in its rule).
+    EXPECT_TRUE(sources.ValueIn(SettingValues::Load(Write(R"({"sources": []})"))).empty());
     for (const Case& c : cases) {
         const std::string message = LoadError(c.text);
         EXPECT_NE(message.find("settings.json"), std::string::npos) << message;

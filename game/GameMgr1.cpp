@@ -1,0 +1,150 @@
+#include "game/GameMgr1.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <typeinfo>
+
+#include "foundation/Debugger.h"
+#include "foundation/FileData.h"
+#include "foundation/GameInfo.h"
+#include "platform/async/Async.h"
+#include "platform/engine/Application.h"
+#include "platform/engine/FieldVisitor.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Preferences.h"
+#include "platform/engine/Time.h"
+#include "sound/SoundMgr.h"
+
+OSTREL_REGISTER_TYPE(ForAOT::GameMgr1);
+
+namespace ForAOT {
+namespace {
+
+// An error's type and message, as far as the language keeps them (it keeps no trace).
+std::string FullText(const std::exception& error) {
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled{
+        abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), std::free};
+    const std::string type = status == 0 && demangled ? demangled.get() : typeid(error).name();
+    return type + ": " + error.what();
+}
+
+}  // namespace
+
+GameMgr1::GameMgr1() {
+    isPlayerAutoMove = true;
+    speedScale = 1;
+}
+
+void GameMgr1::Reflect(Ostrel::FieldVisitor& visitor) {
+    Component::Reflect(visitor);
+    visitor.Field("isInitFinish", isInitFinish);
+    visitor.Field("isGamePause", isGamePause);
+    visitor.Field("isPlayerAutoMove", isPlayerAutoMove);
+    visitor.Field("isGotNetTimeSucc", isGotNetTimeSucc);
+}
+
+// ---- start-up ----
+
+void GameMgr1::OnInit1() { StartUp().Forget(); }
+
+Ostrel::Task<> GameMgr1::StartUp() {
+    Ostrel::Log::SetEnabled(false);
+    Ostrel::Screen::SetSleepTimeout(Ostrel::Screen::NeverSleep);
+    Ostrel::Application::SetTargetFrameRate(60);
+    while (Ostrel::DateTime::Now().Second() >= 21) co_await Ostrel::Async::DelayFrame(1);
+    co_await LoadRes();
+    if (!Ostrel::Application::IsEditor()) {
+        // Each answer goes to a local first: GCC 12 miscompiles a co_await inside an if condition.
+        const bool loggedIn = co_await LogIn();
+        if (!loggedIn) co_return;
+        const bool versionAllowed = co_await GetConfig();
+        if (!versionAllowed) co_return;
+    }
+    InitPlayerData();
+    Debugger::Log(std::to_string(Ostrel::Preferences::GetInt("adTotalCount", 0)));
+    CheckToEnterGameOrHome();
+}
+
+Ostrel::Task<> GameMgr1::LoadRes() { return Ostrel::CompletedTask(); }
+
+void GameMgr1::InitPlayerData() {
+    try {
+        FileData::GetD(GameInfo::playerDataFName);
+    } catch (const std::exception& e) {
+        Debugger::LogError(FullText(e));
+    }
+}
+
+void GameMgr1::CheckToEnterGameOrHome() {}
+
+// ---- game clock and speed ----
+
+void GameMgr1::OnFrame() { UpdateTime(); }
+
+void GameMgr1::UpdateTime() {
+    if (isGamePause) return;
+    deltaTime = Ostrel::Time::DeltaTime() * static_cast<float>(speedScale);
+    gameTime += deltaTime;
+}
+
+void GameMgr1::PauseGame() {
+    deltaTime = 0;
+    isGamePause = true;
+}
+
+void GameMgr1::BackToHomeFromLevel() { PauseGame(); }
+
+void GameMgr1::ResumeGame() {
+    isGamePause = false;
+    deltaTime = Ostrel::Time::DeltaTime();
+}
+
+void GameMgr1::OnChangeSpeedScale() { speedScale = speedScale < 2 ? speedScale + 1 : 1; }
+
+void GameMgr1::ResetSpeedScale() { speedScale = 1; }
+
+// ---- saves ----
+
+void GameMgr1::SavePlayerDataRequest() { isSavePlayerData = true; }
+
+void GameMgr1::OnFrameEnd() {
+    if (isSavePlayerData) SavePlayerData();
+}
+
+void GameMgr1::SavePlayerData() {
+    FileData::WriteIn(playerDataText ? playerDataText() : std::string(), playerDataFileName);
+    isSavePlayerData = false;
+}
+
+// ---- level entry and preferences ----
+
+Ostrel::Task<> GameMgr1::GameStart(int lv, bool autoHideLoading) {
+    static_cast<void>(lv);
+    static_cast<void>(autoHideLoading);
+    OnEnterGameToReleaseHomeRes();
+    ResetSpeedScale();
+    return Ostrel::CompletedTask();
+}
+
+void GameMgr1::OnEnterGameToReleaseHomeRes() {
+    try {
+        SoundMgr::Instance()->StopAndReleaseBGM(true);
+    } catch (const std::exception& e) {
+        Debugger::LogError(e.what());
+    }
+}
+
+void GameMgr1::OnSelectEnterLastFightOrNot(bool isEnterLastFight) {
+    if (isEnterLastFight) GameStart(1, false).Forget();
+}
+
+void GameMgr1::SetPlayerAutoMove(bool isAutoM) {
+    isPlayerAutoMove = isAutoM;
+    Ostrel::Preferences::SetInt("DonotAutoMove", isAutoM ? 0 : 1);
+}
+
+}  // namespace ForAOT

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+
+#include "platform/async/Task.h"
+#include "platform/engine/EngineError.h"
+#include "platform/web/WebService.h"
+
+namespace Ostrel {
+
+// An awaited request that ended as a connection, protocol or data-processing error. The
+// message is the operation's error text; the operation stays reachable for its details.
+class WebRequestError : public EngineError {
+public:
+    explicit WebRequestError(std::shared_ptr<WebOperation> operation)
+        : EngineError(operation->Error().empty() ? std::string(ToString(operation->Result())) : operation->Error()),
+          operation_(std::move(operation)) {}
+    const std::shared_ptr<WebOperation>& Operation() const { return operation_; }
+
+private:
+    std::shared_ptr<WebOperation> operation_;
+};
+
+namespace Detail {
+// Frees whatever awaits the request when its completion can no longer come (the request
+// was aborted or the player's web client went away), so that no frame is left suspended.
+template <class T>
+struct AbandonUnlessCompleted {
+    TaskCompletionSource<T> completion;
+    ~AbandonUnlessCompleted() { completion.Abandon(); }
+};
+}  // namespace Detail
+
+// Sends the request through the current player's web client. Completes in the async phase
+// with the finished operation, or fails with a WebRequestError when it did not succeed.
+inline Task<std::shared_ptr<WebOperation>> SendAsync(WebRequest request) {
+    const auto operation = WebService::Current().Client().Send(std::move(request));
+    auto pending = std::make_shared<Detail::AbandonUnlessCompleted<std::shared_ptr<WebOperation>>>();
+    Task<std::shared_ptr<WebOperation>> task = pending->completion.GetTask();
+    operation->OnCompleted([pending](WebOperation& done) {
+        auto finished = done.shared_from_this();
+        if (done.Result() == WebResult::Success) {
+            pending->completion.SetResult(std::move(finished));
+        } else {
+            pending->completion.SetException(std::make_exception_ptr(WebRequestError(std::move(finished))));
+        }
+    });
+    return task;
+}
+
+}  // namespace Ostrel
