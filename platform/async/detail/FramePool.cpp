@@ -13,9 +13,9 @@ constexpr bool Pooled = false;
 constexpr bool Pooled = true;
 #endif
 
-constexpr std::size_t Granule = 32;
-constexpr std::size_t Classes = 64;  // frames up to 2 KiB are recycled
-constexpr std::size_t KeptPerClass = 1 << 16;
+constexpr std::size_t Granule = 16;
+constexpr std::size_t Classes = 128;  // frames up to 2 KiB are recycled
+constexpr std::size_t KeptPerClass = 1 << 20;
 
 // Set once this thread's pool is gone: frames freed later (static destruction) use the heap.
 [[gnu::tls_model("initial-exec")]] thread_local bool poolGone = false;
