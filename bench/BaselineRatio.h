@@ -21,7 +21,8 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
-                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() *
+                // The adjusted time is in the run's unit; the multiplier is that unit's per second.
+                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
                                                        benchmark::GetTimeUnitMultiplier(run.time_unit));
             }
         }
@@ -63,9 +64,14 @@ inline void PrintRatio(const Pair& pair, const std::vector<double>& ours, const 
     const std::vector<double> ratios = Ratios(ours, base);
     if (ratios.empty()) return;
     const double median = Median(ratios);
-    std::printf("ratio %s / %s = %.2f (min %.2f, max %.2f of %zu; target <= %.2f): %s\n", pair.ours.c_str(),
-                pair.baseline.c_str(), median, ratios.front(), ratios.back(), ratios.size(), pair.target,
-                median <= pair.target ? "met" : "MISSED");
+    std::vector<double> sortedOurs = ours, sortedBase = base;
+    std::sort(sortedOurs.begin(), sortedOurs.end());
+    std::sort(sortedBase.begin(), sortedBase.end());
+    // The times beside the ratio: for tiny figures a cycle or two of noise decides the ratio.
+    std::printf("ratio %s / %s = %.2f (min %.2f, max %.2f of %zu; target <= %.2f): %s [median %.4g ns vs %.4g ns]\n",
+                pair.ours.c_str(), pair.baseline.c_str(), median, ratios.front(), ratios.back(), ratios.size(),
+                pair.target, median <= pair.target ? "met" : "MISSED", Median(sortedOurs) * 1e9,
+                Median(sortedBase) * 1e9);
 }
 
 inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) {

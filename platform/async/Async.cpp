@@ -72,7 +72,8 @@ void AsyncScheduler::PopDueTimes(double now) {
         dueTimes_.push_back(timeWaits_.back());
         timeWaits_.pop_back();
     }
-    std::sort(dueTimes_.begin(), dueTimes_.end(), [](const TimeWait& a, const TimeWait& b) { return a.order < b.order; });
+    std::sort(dueTimes_.begin(), dueTimes_.end(),
+              [](const TimeWait& a, const TimeWait& b) { return a.order < b.order; });
 }
 
 void AsyncScheduler::Run() {
@@ -90,7 +91,8 @@ void AsyncScheduler::Run() {
             work_[kept++] = w;
             continue;
         }
-        while (nextTime < dueTimes_.size() && dueTimes_[nextTime].order < w.order) dueTimes_[nextTime++].waiting.resume();
+        while (nextTime < dueTimes_.size() && dueTimes_[nextTime].order < w.order)
+            dueTimes_[nextTime++].waiting.resume();
         w.waiting.resume();
     }
     for (; nextTime < dueTimes_.size(); ++nextTime) dueTimes_[nextTime].waiting.resume();

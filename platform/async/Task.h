@@ -167,7 +167,8 @@ struct MemberPromise : PromiseCore<T, MemberPromise<T>> {
 
 // Asked through pointers, which are complete even while a lambda's own closure type is not.
 template <class First>
-concept EngineObjectParameter = std::is_convertible_v<std::remove_cvref_t<First>*, Object*>;
+concept EngineObjectParameter = std::is_convertible_v < std::remove_cvref_t<First>
+*, Object* > ;
 
 }  // namespace Detail
 

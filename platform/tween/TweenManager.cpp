@@ -91,6 +91,11 @@ Tween TweenManager::Start(TweenRequest request) {
     slot.bornPass = pass_;
     slot.punch = request.punch;
     slot.hasTarget = request.target.Raw() != nullptr;
+    slot.owner = request.target.Raw();
+    slot.field = request.field;
+    slot.fieldKind = request.field != nullptr ? request.fieldKind : TweenFieldKind::None;
+    slot.floatField = !request.punch && slot.fieldKind == TweenFieldKind::Float;
+    if (slot.fieldKind != TweenFieldKind::None) slot.plainFloat = false;
     for (int i = 0; i < 4; ++i) slot.end[i] = request.end[i];
 
     Extras& extras = ExtrasAt(index);
@@ -107,15 +112,31 @@ Tween TweenManager::Start(TweenRequest request) {
 }
 
 bool TweenManager::TargetGone(std::uint32_t index) const {
-    if (!At(index).hasTarget) return false;
-    const Object* target = ExtrasAt(index).target.Raw();
-    return target == nullptr || target->IsDestroyed();
+    const Slot& slot = At(index);
+    return slot.hasTarget && (slot.owner == nullptr || slot.owner->IsDestroyed());
 }
 
 void TweenManager::EnsureStarted(std::uint32_t index) {
     Slot& slot = At(index);
     if (slot.started) return;
     slot.started = true;
+    switch (slot.fieldKind) {
+        case TweenFieldKind::None: break;
+        case TweenFieldKind::Float: slot.start[0] = *static_cast<const float*>(slot.field); return;
+        case TweenFieldKind::Vector2: {
+            const auto& v = *static_cast<const Vector2*>(slot.field);
+            slot.start[0] = v.x;
+            slot.start[1] = v.y;
+            return;
+        }
+        case TweenFieldKind::Vector3: {
+            const auto& v = *static_cast<const Vector3*>(slot.field);
+            slot.start[0] = v.x;
+            slot.start[1] = v.y;
+            slot.start[2] = v.z;
+            return;
+        }
+    }
     Extras& extras = ExtrasAt(index);
     if (extras.getter) extras.getter(slot.start);
 }
@@ -124,7 +145,7 @@ void TweenManager::Apply(std::uint32_t index, float progress) {
     const Slot& slot = At(index);
     TweenSetter& setter = SetterAt(index);
     const float eased = Easing::Evaluate(slot.ease, progress);
-    if (!slot.punch) [[likely]] {
+    if (!slot.punch && slot.fieldKind == TweenFieldKind::None) [[likely]] {
         if (auto* set = std::get_if<std::function<void(float)>>(&setter)) [[likely]] {
             (*set)(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
             return;
@@ -137,6 +158,12 @@ void TweenManager::Apply(std::uint32_t index, float progress) {
         for (int i = 0; i < 4; ++i) v[i] = slot.start[i] + slot.end[i] * wave;
     } else {
         for (int i = 0; i < 4; ++i) v[i] = slot.start[i] + (slot.end[i] - slot.start[i]) * eased;
+    }
+    switch (slot.fieldKind) {
+        case TweenFieldKind::None: break;
+        case TweenFieldKind::Float: *static_cast<float*>(slot.field) = v[0]; return;
+        case TweenFieldKind::Vector2: *static_cast<Vector2*>(slot.field) = Vector2{v[0], v[1]}; return;
+        case TweenFieldKind::Vector3: *static_cast<Vector3*>(slot.field) = Vector3{v[0], v[1], v[2]}; return;
     }
     switch (setter.index()) {
         case 0: std::get<0>(setter)(v[0]); break;
@@ -170,7 +197,10 @@ void TweenManager::MarkDead(std::uint32_t index) {
 }
 
 void TweenManager::Release(std::uint32_t index) {
-    At(index).state = State::Free;
+    Slot& slot = At(index);
+    slot.state = State::Free;
+    slot.field = nullptr;
+    slot.owner = nullptr;
     Extras& extras = ExtrasAt(index);
     SetterAt(index) = {};
     extras.getter = nullptr;
@@ -254,7 +284,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
         }
         if (slot.paused || slot.bornPass == pass_) [[unlikely]]
             continue;
-        if (slot.hasTarget && TargetGone(i)) [[unlikely]] {
+        if (slot.hasTarget && slot.owner->IsDestroyed()) [[unlikely]] {
             MarkDead(i);
             Release(i);
             continue;
@@ -272,7 +302,10 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             slot.elapsed += delta;
             if (slot.elapsed < slot.duration) [[likely]] {
                 const float progress = slot.elapsed * slot.inverseDuration;
-                if (slot.plainFloat) [[likely]] {
+                if (slot.floatField) [[likely]] {
+                    const float eased = Easing::Evaluate(slot.ease, progress);
+                    *static_cast<float*>(slot.field) = slot.start[0] + (slot.end[0] - slot.start[0]) * eased;
+                } else if (slot.plainFloat) {
                     const float eased = Easing::Evaluate(slot.ease, progress);
                     std::get<0>(setters_[i])(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
                 } else {

@@ -17,6 +17,8 @@ namespace Ostrel {
 
 class Player;
 
+enum class TweenFieldKind : std::uint8_t { None, Float, Vector2, Vector3 };
+
 using TweenSetter = std::variant<std::function<void(float)>, std::function<void(Vector2)>, std::function<void(Vector3)>,
                                  std::function<void(Vector4)>, std::function<void(Color)>>;
 
@@ -28,6 +30,10 @@ struct TweenRequest {
     float end[4] = {0, 0, 0, 0};
     float duration = 0;
     Ref<Object> target;  // optional: the tween ends quietly once it is destroyed
+    // A field of target written straight into, instead of a setter (and read for the start):
+    // kind says how many floats it holds (a float, Vector2 or Vector3 field).
+    void* field = nullptr;
+    TweenFieldKind fieldKind = TweenFieldKind::None;
     // Punch: end holds the punch vector, the value swings around the start and returns to it.
     bool punch = false;
     int vibrato = 10;
@@ -74,6 +80,8 @@ private:
         bool hasTarget = false;
         Ease ease = Ease::OutQuad;
         bool plainFloat = false;  // a float setter and no punch: the short step
+        bool floatField = false;  // a float field and no punch: the shortest step
+        TweenFieldKind fieldKind = TweenFieldKind::None;
         float duration = 0;
         float inverseDuration = 0;
         float elapsed = 0;
@@ -81,6 +89,9 @@ private:
         std::uint32_t bornPass = 0;
         float start[4] = {0, 0, 0, 0};
         float end[4] = {0, 0, 0, 0};
+        void* field = nullptr;
+        // The target, kept alive by its reference in Extras: tested here every frame.
+        const Object* owner = nullptr;
     };
     struct Extras {
         std::function<void(float*)> getter;

@@ -73,9 +73,8 @@ struct TaskState<void> : TaskStateBase {
 
 // Frames start this far into their block, aligned as operator new aligns.
 template <class T>
-inline constexpr std::size_t StateHeaderSize =
-    (sizeof(TaskState<T>) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) / __STDCPP_DEFAULT_NEW_ALIGNMENT__ *
-    __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+inline constexpr std::size_t StateHeaderSize = (sizeof(TaskState<T>) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) /
+                                               __STDCPP_DEFAULT_NEW_ALIGNMENT__* __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 
 template <class T>
 TaskState<T>* NewTaskState(std::size_t blockSize = sizeof(TaskState<T>)) {
