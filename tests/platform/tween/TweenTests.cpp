@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -178,6 +179,43 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweenQuietly) {
     EXPECT_TRUE(log->Errors().empty());
     t.Kill(true);
     EXPECT_FALSE(completed);
+}
+
+// A field tween writes straight into its owner's field, reads its start there after the delay,
+// and ends quietly, never writing again, once the owner is destroyed.
+TEST_F(TweenTest, FieldTweensWriteIntoTheirOwnersFieldsUntilTheOwnerIsDestroyed) {
+    struct Gauge : Component {
+        OSTREL_OBJECT(Gauge, Component)
+    public:
+        float level = 1;
+        Vector3 offset{1, 2, 3};
+    };
+    auto object = SceneObject::Create("gauge");
+    Ref<Gauge> gauge = object->AddComponent<Gauge>();
+    bool completed = false;
+    Tween level = Tweens::To(gauge, &gauge->level, 3.0f, 1).SetEase(Ease::Linear).SetDelay(0.5f);
+    Tween offset = Tweens::To(gauge, &gauge->offset, Vector3{3, 2, 1}, 2).SetEase(Ease::Linear).OnComplete([&] {
+        completed = true;
+    });
+    Step(15);
+    gauge->level = 2;  // the start is read when the delay ends
+    Step(45);
+    EXPECT_NEAR(gauge->level, 2.5f, 0.02f);
+    EXPECT_NEAR(gauge->offset.x, 2.0f, 0.02f);
+    EXPECT_NEAR(gauge->offset.z, 2.0f, 0.02f);
+
+    DestroyImmediate(object);
+    gauge->level = -1;
+    Step(60);
+    EXPECT_EQ(gauge->level, -1);
+    EXPECT_FALSE(level.IsActive());
+    EXPECT_FALSE(offset.IsActive());
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(log->Errors().empty());
+
+    float loose = 0;
+    EXPECT_THROW(Tweens::To(Ref<Object>(), &loose, 1.0f, 1), EngineError);
+    EXPECT_THROW(Tweens::To(object, static_cast<float*>(nullptr), 1.0f, 1), EngineError);
 }
 
 TEST_F(TweenTest, AxisMoveKeepsTheOtherAxes) {
