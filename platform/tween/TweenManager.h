@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -127,6 +128,24 @@ private:
     void MarkDead(std::uint32_t index);
     void Release(std::uint32_t index);
 
+    // Float-field tweens in their plain running state (scaled time, started, no delay left,
+    // not paused) are stepped in dense lanes, one per ease: a value pass the compiler can
+    // vectorise, then a pass that tests each owner and writes each field. A tween that ends
+    // this frame or whose owner is gone, and any call that reaches a tween, takes it back to
+    // its slot, whose step does the rest as before.
+    struct Lane {
+        std::vector<std::uint32_t> slot;
+        std::vector<float*> field;
+        std::vector<const Object*> owner;
+        std::vector<float> elapsed, duration, inverseDuration, start, change;
+        std::vector<float> next, value;  // the value pass's results
+    };
+    void StepLanes(float delta);
+    void Admit(std::uint32_t index);
+    // Back to its slot, with the lane's elapsed time; nothing when it is not in a lane.
+    void Evict(std::uint32_t index);
+    void RemoveFromLane(Lane& lane, std::size_t place);
+
     std::vector<Slot> slots_;
     std::vector<Extras> extras_;
     std::vector<TweenSetter> setters_;  // dense: read on every step
@@ -136,6 +155,9 @@ private:
     std::vector<Extras> pendingExtras_;
     std::vector<TweenSetter> pendingSetters_;
     std::vector<std::uint32_t> free_;
+    std::array<Lane, EaseCount> lanes_;
+    std::vector<std::uint32_t> lanePlace_;  // per slot: 0, or its place in its lane + 1
+    std::vector<std::size_t> leaving_;
     std::uint32_t pass_ = 0;
     bool updating_ = false;
     int activeCount_ = 0;

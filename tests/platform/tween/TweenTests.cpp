@@ -218,6 +218,48 @@ TEST_F(TweenTest, FieldTweensWriteIntoTheirOwnersFieldsUntilTheOwnerIsDestroyed)
     EXPECT_THROW(Tweens::To(object, static_cast<float*>(nullptr), 1.0f, 1), EngineError);
 }
 
+// Field tweens are stepped apart from the others while nothing touches them: side by side with
+// a setter tween of the same curve, they agree on every frame through queries, pauses, ease
+// changes, loops, restarts and the end.
+TEST_F(TweenTest, FieldTweenStepsInLockstepWithASetterTween) {
+    struct Meter : Component {
+        OSTREL_OBJECT(Meter, Component)
+    public:
+        float level = 0;
+    };
+    Ref<Meter> meter = SceneObject::Create("meter")->AddComponent<Meter>();
+    int fieldDone = 0, setterDone = 0;
+    Tween field = Tweens::To(meter, &meter->level, 1.0f, 0.5f).SetLoops(3).OnComplete([&] { ++fieldDone; });
+    Tween setter = FloatTo(1, 0.5f).SetLoops(3).OnComplete([&] { ++setterDone; });
+    for (int frame = 1; frame <= 170; ++frame) {
+        if (frame == 10) {
+            field.Pause();
+            setter.Pause();
+        }
+        if (frame == 15) {
+            field.Play();
+            setter.Play();
+        }
+        if (frame == 40) {
+            field.SetEase(Ease::InOutBounce);
+            setter.SetEase(Ease::InOutBounce);
+        }
+        if (frame == 70) {
+            field.Restart();
+            setter.Restart();
+        }
+        Step();
+        ASSERT_EQ(meter->level, value) << "frame " << frame;
+        if (frame % 7 == 0) {  // now and then: a query takes the tween back to its slot
+            ASSERT_EQ(field.Elapsed(), setter.Elapsed()) << "frame " << frame;
+            ASSERT_EQ(field.CompletedLoops(), setter.CompletedLoops()) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(fieldDone, 1);
+    EXPECT_EQ(setterDone, 1);
+    EXPECT_EQ(meter->level, 1);
+}
+
 TEST_F(TweenTest, AxisMoveKeepsTheOtherAxes) {
     auto t = SceneObject::Create("cam")->GetTransform();
     t->SetPosition({1, 2, -10});
