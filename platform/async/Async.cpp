@@ -128,7 +128,7 @@ Task<> Runner(std::shared_ptr<RaceState> race, Task<> task, int index) {
 }  // namespace
 
 Task<int> WhenAny(Task<> first, Task<> second) {
-    auto race = std::make_shared<RaceState>();
+    auto race = std::allocate_shared<RaceState>(Detail::PoolAllocator<RaceState>{});
     Runner(race, std::move(first), 0).Forget();
     if (!race->winner.IsCompleted()) Runner(race, std::move(second), 1).Forget();
     Task<int> winner = race->winner.GetTask();
