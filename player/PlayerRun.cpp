@@ -9,6 +9,8 @@
 #include <thread>
 
 #include "boot/MainEntry.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendServer.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/DeploymentSettings.h"
@@ -138,6 +140,26 @@ std::unique_ptr<Ostrel::Player> StartPlayer(const Arguments& args) {
     }
 }
 
+// The online clients reach the backend the settings name; with none named, the local backend
+// runs inside this process on a loopback port, its files under the persistent data folder.
+std::unique_ptr<Ostrel::BackendServer> StartEmbeddedBackend() {
+    const Ostrel::DeploymentSettings settings = Ostrel::DeploymentSettings::Current();
+    Ostrel::BackendEndpoint::Current().Configure(
+        settings.backendServer, {settings.gamePlatformClientId, settings.clientToken}, settings.onlineTimeLimitSeconds);
+    if (!settings.backendServer.empty()) return nullptr;
+    Ostrel::BackendOptions options;
+    options.dataFolder = std::filesystem::path(Ostrel::Application::PersistentDataPath()) / "Backend";
+    options.clientId = settings.gamePlatformClientId;
+    options.clientToken = settings.clientToken;
+    try {
+        auto backend = std::make_unique<Ostrel::BackendServer>(std::move(options));
+        Ostrel::BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
+        return backend;
+    } catch (const std::exception& e) {
+        throw StartupError(std::string("cannot start the embedded backend: ") + e.what());
+    }
+}
+
 void ReportNotReached(const Budget& budget, const FailureRecord& failures) {
     if (failures.causes.empty() && failures.lastErrorLine.empty()) {
         std::cerr << "player: the run's budget (" << budget.Describe()
@@ -162,7 +184,10 @@ int Run(const Arguments& args) {
     // Before the player: its log sink writes here until the player is gone.
     FailureRecord failures;
     Ostrel::DeploymentSettings::SetCurrent(LoadSettings(args));
+    // Outlives the player, whose clients may still have calls to it in flight.
+    std::unique_ptr<Ostrel::BackendServer> embeddedBackend;
     const std::unique_ptr<Ostrel::Player> player = StartPlayer(args);
+    embeddedBackend = StartEmbeddedBackend();
 
     Ostrel::Log::AddSink([&](Ostrel::LogLevel level, std::string_view line) {
         Ostrel::Log::WriteToStandardOutput(level, line);

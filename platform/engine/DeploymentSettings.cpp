@@ -58,6 +58,16 @@ bool IsHostName(std::string_view s) {
     }
 }
 
+bool IsLowerAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); }
+
+// The game platform's forms; empty means none configured.
+bool IsClientId(const std::string& s) {
+    return s.empty() || (s.size() == 18 && std::all_of(s.begin(), s.end(), IsLowerAlnum));
+}
+bool IsClientToken(const std::string& s) {
+    return s.empty() || (s.size() == 40 && std::all_of(s.begin(), s.end(), IsAlnum));
+}
+
 bool IsToken(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return c > ' ' && c < 0x7f; });
 }
@@ -161,9 +171,10 @@ DeploymentSettings DeploymentSettings::Defaults() {
     s.contentBucketId = "00000000-0000-0000-0000-000000000000";
     s.testDeviceId = "0123456789abcdef0123456789abcdef";
     s.localContentServer = "192.168.1.100";
-    s.gamePlatformClientId = "ostrel-sample-client";
+    s.gamePlatformClientId = "";
     s.clientToken = "";
-    s.backendServer = "https://backend.example.invalid";
+    s.backendServer = "";
+    s.onlineTimeLimitSeconds = 5.0;
     // Large sites whose answers carry a trustworthy Date header.
     s.networkTimeSources = {"https://www.baidu.com",  "https://www.qq.com",         "https://www.taobao.com",
                             "https://www.jd.com",     "https://www.microsoft.com",  "https://www.apple.com",
@@ -194,8 +205,6 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
     if (!root.is_object()) reader.Fail("must hold one JSON object of settings");
 
     DeploymentSettings s = Defaults();
-    const auto nonEmptyToken = [](const std::string& t) { return !t.empty() && IsToken(t); };
-
     using Setter = std::function<void(const std::string&, const nlohmann::json&)>;
     const std::map<std::string, Setter> setters = {
         {"contentDeliveryHost",
@@ -230,16 +239,24 @@ DeploymentSettings DeploymentSettings::Load(const std::filesystem::path& path) {
          }},
         {"gamePlatformClientId",
          [&](const std::string& k, const nlohmann::json& v) {
-             s.gamePlatformClientId = reader.Text(k, v, nonEmptyToken, "printable text without blanks");
+             s.gamePlatformClientId =
+                 reader.Text(k, v, IsClientId, "18 lower-case letters and digits, or empty for none");
          }},
         {"clientToken",
          [&](const std::string& k, const nlohmann::json& v) {
-             s.clientToken = reader.Text(
-                 k, v, [](const std::string& t) { return IsToken(t); }, "printable text without blanks", true);
+             s.clientToken = reader.Text(k, v, IsClientToken, "40 letters and digits, or empty for none", true);
          }},
         {"backendServer",
          [&](const std::string& k, const nlohmann::json& v) {
-             s.backendServer = reader.Text(k, v, IsServerUrl, "an https URL (http only for a private address)");
+             s.backendServer = reader.Text(
+                 k, v, [](const std::string& t) { return t.empty() || IsServerUrl(t); },
+                 "an https URL (http only for a private address), or empty for the embedded backend");
+         }},
+        {"onlineTimeLimitSeconds",
+         [&](const std::string& k, const nlohmann::json& v) {
+             if (!v.is_number() || !(v.get<double>() > 0.0) || v.get<double>() > 600.0)
+                 reader.Bad(k, v, "a number of seconds above 0 and at most 600");
+             s.onlineTimeLimitSeconds = v.get<double>();
          }},
         {"networkTimeSources",
          [&](const std::string& k, const nlohmann::json& v) {
@@ -299,6 +316,7 @@ std::string DeploymentSettings::RedactedText() const {
         {"gamePlatformClientId", gamePlatformClientId},
         {"clientToken", redacted},
         {"backendServer", backendServer},
+        {"onlineTimeLimitSeconds", onlineTimeLimitSeconds},
         {"networkTimeSources", networkTimeSources},
         {"saveFileKey", saveFileKey},
         {"moduleSigningPublicKey", moduleSigningPublicKey},

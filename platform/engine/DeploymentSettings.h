@@ -30,13 +30,17 @@ public:
 // localContentServer        string            "192.168.1.100"; a private (10/8,
 //                                             172.16/12, 192.168/16) or loopback IPv4
 //                                             address, served as LocalContentUrl()
-// gamePlatformClientId      string            "ostrel-sample-client"; printable, no blanks
-// clientToken               string (secret)   "" (none: the source holds no value);
-//                                             printable, no blanks; never logged, shown
+// gamePlatformClientId      string            "" (none configured); else 18 lower-case
+//                                             letters and digits
+// clientToken               string (secret)   "" (none: the source holds no value); else
+//                                             40 letters and digits; never logged, shown
 //                                             as "<redacted>"
-// backendServer             string            "https://backend.example.invalid"; an
-//                                             https URL, or http for a private/loopback
-//                                             address
+// backendServer             string            "" (embedded: the player starts the backend
+//                                             in its own process on a loopback port);
+//                                             else an https URL, or http for a
+//                                             private/loopback address
+// onlineTimeLimitSeconds    number            5; above 0, at most 600: the time limit of
+//                                             one request of the online clients
 // networkTimeSources        array of strings  nine public https servers (see Defaults());
 //                                             at least one; each as backendServer
 // saveFileKey               integer           167 (0xA7); 0..255
@@ -53,6 +57,7 @@ struct DeploymentSettings {
     std::string gamePlatformClientId;
     std::string clientToken;
     std::string backendServer;
+    double onlineTimeLimitSeconds = 5.0;
     std::vector<std::string> networkTimeSources;
     std::uint8_t saveFileKey = 0;
     std::string moduleSigningPublicKey;

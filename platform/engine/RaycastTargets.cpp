@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "platform/engine/Camera.h"
 #include "platform/engine/Canvas.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/GraphicRaycaster.h"
@@ -14,6 +15,7 @@ namespace Ostrel {
 
 struct RaycastTargets::Context {
     const Canvas* canvas = nullptr;
+    const Camera* camera = nullptr;  // the root canvas's camera when it draws through one
     const GraphicRaycaster* raycaster = nullptr;
     int sortingOrder = 0;
     bool blocked = false;
@@ -34,10 +36,16 @@ bool QuadContains(const std::array<Vector2, 4>& q, Vector2 p) {
     return !(negative && positive);
 }
 
-Vector2 ToScreen(const Canvas& canvas, Vector3 world) {
-    const auto root = canvas.RootCanvas();
-    if (root->renderMode != Canvas::RenderMode::ScreenSpaceOverlay && root->worldCamera) {
-        const Vector3 screen = root->worldCamera->WorldToScreenPoint(world);
+// The component as a T, by its type record: cheaper than a dynamic cast, and collecting visits
+// every component of the UI.
+template <class T>
+T* As(Component* component) {
+    return component->GetType().IsA(TypeOf<T>()) ? static_cast<T*>(component) : nullptr;
+}
+
+Vector2 ToScreen(const Camera* camera, Vector3 world) {
+    if (camera != nullptr) {
+        const Vector3 screen = camera->WorldToScreenPoint(world);
         return {screen.x, screen.y};
     }
     return {world.x, world.y};
@@ -89,25 +97,29 @@ void RaycastTargets::Visit(const SceneObject& object, Context context) {
     const auto& components = object.Components();
     for (const auto& c : components) {
         if (c->IsDestroyed()) continue;
-        if (const auto* canvas = dynamic_cast<const Canvas*>(c.get()); canvas != nullptr && canvas->Enabled()) {
+        if (const auto* canvas = As<Canvas>(c.get()); canvas != nullptr && canvas->Enabled()) {
             const bool ownOrder = context.canvas == nullptr || canvas->overrideSorting;
             context.sortingOrder = ownOrder ? canvas->sortingOrder : context.sortingOrder;
+            if (context.canvas == nullptr) {
+                const bool throughCamera = canvas->renderMode != Canvas::RenderMode::ScreenSpaceOverlay;
+                context.camera = throughCamera ? canvas->worldCamera.Get() : nullptr;
+            }
             context.canvas = canvas;
             context.raycaster = nullptr;
             for (const auto& other : components) {
-                const auto* raycaster = dynamic_cast<const GraphicRaycaster*>(other.get());
+                const auto* raycaster = As<GraphicRaycaster>(other.get());
                 if (raycaster != nullptr && !raycaster->IsDestroyed() && raycaster->IsActiveAndEnabled()) {
                     context.raycaster = raycaster;
                 }
             }
-        } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+        } else if (const auto* group = As<CanvasGroup>(c.get());
                    group != nullptr && group->Enabled() && !group->blocksRaycasts) {
             context.blocked = true;
         }
     }
     if (context.raycaster != nullptr && !context.blocked) {
         for (const auto& c : components) {
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get())) {
+            if (auto* graphic = As<Graphic>(c.get())) {
                 if (!graphic->IsDestroyed() && graphic->IsActiveAndEnabled() && graphic->raycastTarget) {
                     AddGraphic(Ref<Graphic>::From(graphic), context);
                 }
@@ -127,7 +139,7 @@ void RaycastTargets::AddGraphic(const Ref<Graphic>& graphic, const Context& cont
     if (context.raycaster->ignoreReversedGraphics && (rotation * Vector3{0, 0, 1}).z < 0) return;
     const auto world = rect->WorldCorners();
     Entry entry{graphic, {}, true, context.sortingOrder, nextDepth_++};
-    for (std::size_t i = 0; i < 4; ++i) entry.corners[i] = ToScreen(*context.canvas, world[i]);
+    for (std::size_t i = 0; i < 4; ++i) entry.corners[i] = ToScreen(context.camera, world[i]);
     const auto& q = entry.corners;
     entry.axisAligned = q[0].x == q[1].x && q[2].x == q[3].x && q[0].y == q[3].y && q[1].y == q[2].y;
     entries_.push_back(std::move(entry));

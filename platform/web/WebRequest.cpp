@@ -42,13 +42,22 @@ WebRequest WebRequest::Head(std::string url) {
     return request;
 }
 
+WebRequest WebRequest::Post(std::string url, std::string body, std::string contentType) {
+    WebRequest request;
+    request.method = WebMethod::Post;
+    request.url = std::move(url);
+    request.body = std::move(body);
+    request.AddHeader("Content-Type", std::move(contentType));
+    return request;
+}
+
 WebRequest& WebRequest::AddHeader(std::string name, std::string value) {
     headers.push_back(WebHeader{std::move(name), std::move(value)});
     return *this;
 }
 
 std::optional<std::string> WebRequest::FindProblem() const {
-    if (method != WebMethod::Get && method != WebMethod::Head) {
+    if (method != WebMethod::Get && method != WebMethod::Head && method != WebMethod::Post) {
         return "Unsupported request method";
     }
     // The url is left out of these texts: it may carry credentials or tokens.
@@ -74,6 +83,9 @@ std::optional<std::string> WebRequest::FindProblem() const {
         if (!IsValidHeaderValue(header.value)) {
             return "Invalid value for request header " + header.name;
         }
+    }
+    if (method != WebMethod::Post && !body.empty()) {
+        return "Only a POST request carries a body";
     }
     return std::nullopt;
 }

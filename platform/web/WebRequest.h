@@ -12,6 +12,7 @@ namespace Ostrel {
 enum class WebMethod {
     Head,
     Get,
+    Post,
 };
 
 // What to fetch and under which limits. Only http:// and https:// urls are accepted, and
@@ -20,6 +21,8 @@ struct WebRequest {
     WebMethod method = WebMethod::Get;
     std::string url;
     std::vector<WebHeader> headers;
+    // Sent with Post only, as it stands; the content type goes in a header of its own.
+    std::string body;
     // Whole transfer, redirects included; must be finite and above zero.
     double timeLimitSeconds = 30.0;
     // When set, the transfer also ends once the server has sent nothing for this long,
@@ -32,6 +35,7 @@ struct WebRequest {
 
     static WebRequest Get(std::string url);
     static WebRequest Head(std::string url);
+    static WebRequest Post(std::string url, std::string body, std::string contentType);
 
     WebRequest& AddHeader(std::string name, std::string value);
 

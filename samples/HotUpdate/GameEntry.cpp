@@ -9,6 +9,9 @@
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/RectTransform.h"
+#include "samples/HotUpdate/AnimatedTour.h"
+#include "samples/HotUpdate/CameraTour.h"
+#include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
 #include "samples/HotUpdate/WidgetWindow.h"
 #include "sound/SoundMgr.h"
@@ -34,7 +37,9 @@ Ostrel::Vector2 ScreenCentre(const Ostrel::Ref<Ostrel::Transform>& t) {
 void GameEntry::OnFirstFrame() {
     Ostrel::Log::Info("play logic started");
     if (const auto sound = SoundMgr::Instance()) sound->PlayBGM("HomeBGM", false);
+    StartLogin();
     ShowWindowTour().Forget();
+    RunCameraTour().Forget();  // the game world's cameras, beside the UI
 }
 
 Ostrel::Task<> GameEntry::ShowWindowTour() {
@@ -76,6 +81,7 @@ Ostrel::Task<> GameEntry::ShowWindowTour() {
                       (manager->GetWindow<SampleWindow>() ? "no" : "yes"));
 
     co_await WidgetWindow::RunTour();
+    co_await RunAnimatedTour();
 }
 
 }  // namespace HotUpdate

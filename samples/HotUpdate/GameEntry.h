@@ -7,7 +7,8 @@ namespace HotUpdate {
 
 // The sample play logic's entry component, carried by the "HotUpdateEntry" template. It
 // brings up the UI root, shows the sample window, clicks its button through the event system,
-// presses the back key, and hides and destroys the window, logging each step.
+// presses the back key, and hides and destroys the window, logging each step; beside it, it
+// brings up the camera rig and moves and shakes the camera.
 class GameEntry : public Ostrel::Component {
     OSTREL_OBJECT(GameEntry, Ostrel::Component)
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Files.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
+#include "samples/tools/CameraTemplates.h"
 #include "samples/tools/SampleTemplates.h"
 #include "samples/tools/WidgetTemplates.h"
 
@@ -66,10 +67,11 @@ Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
     const std::string entry = R"({"name": "HotUpdateEntry", "components": [{"type": "HotUpdate.GameEntry"}]})";
     add({"HotUpdateEntry", "template", "HotUpdateEntry.json"}, std::vector<std::uint8_t>(entry.begin(), entry.end()));
     add({"HomeBGM", "audio", "HomeBGM.wav"}, SilentWav());
-    // The sample play logic brings up the UI root and shows its window.
+    // The sample play logic brings up the UI root and shows its window, and the camera rig.
     for (const auto& [key, text] :
          {std::pair{"UIRoot", Samples::UiRootTemplate}, std::pair{"SampleWindow", Samples::SampleWindowTemplate},
-          std::pair{"WidgetWindow", Samples::WidgetWindowTemplate}}) {
+          std::pair{"WidgetWindow", Samples::WidgetWindowTemplate},
+          std::pair{"CameraRig", Samples::CameraRigTemplate}}) {
         const std::string_view view(text);
         add({key, "template", std::string(key) + ".json"}, std::vector<std::uint8_t>(view.begin(), view.end()));
     }

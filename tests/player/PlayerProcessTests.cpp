@@ -251,4 +251,41 @@ TEST(PlayerArguments, RejectsWhatItCannotUseWithAClearReason) {
     }
 }
 
+TEST_F(PlayerProcess, TheSampleShowsTheAnimatedWindowsATransitionAndAToast) {
+    const Outcome run = RunPlayer(Common() + WithKey());
+    EXPECT_EQ(run.exitCode, 0) << run;
+    std::size_t at = 0;
+    for (const char* line :
+         {"play logic: fade window shown in about 400 ms\n", "play logic: fade window hidden: yes\n",
+          "play logic: grow window hidden: yes\n", "play logic: slide window shown in about 400 ms\n",
+          "play logic: slide window hidden: yes\n", "play logic: pop-up window hidden: yes\n",
+          "play logic: the screen is covered, the scene changes here\n", "play logic: the cover opened again\n",
+          "play logic: toast shows \"Welcome back\"\n"}) {
+        const std::size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << run;
+        at = found;
+    }
+}
+
+// The camera frames Hero (x 1.5) at the framing's 0.63 of an 8.889-high half view, pinned to
+// x 0 by the rig's bound; the 512 by 512 light camera's half view is 9.889 both ways.
+TEST_F(PlayerProcess, TheSampleFollowsMovesAndShakesTheCamera) {
+    const Outcome run = RunPlayer(Common() + WithKey());
+    EXPECT_EQ(run.exitCode, 0) << run;
+    std::size_t at = 0;
+    for (const char* line :
+         {"play logic: camera follows Hero at 1.50,2.00, view left -5.00 right 5.00 bottom -4.58 "
+          "top 13.20, attackable top 12.20\n",
+          "play logic: light view from -9.89,-9.89, 19.78 by 19.78\n", "play logic: camera moved to y 8.00\n",
+          "play logic: camera at the top, y 4.00\n", "play logic: the shake moved the camera up to "}) {
+        const std::size_t found = run.out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "missing, or out of order: " << line << run;
+        at = found;
+    }
+    const std::string shake = run.out.substr(at, run.out.find('\n', at) - at);
+    EXPECT_FALSE(Has(shake, "up to 0.00")) << shake;
+    EXPECT_TRUE(Has(shake, ", now off by 0.00")) << shake;
+    EXPECT_FALSE(Has(run.out, "[error]")) << run;
+}
+
 }  // namespace

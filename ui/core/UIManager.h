@@ -133,6 +133,12 @@ public:
 
     Ostrel::Ref<BaseWindow> GetCurrentTopWindow() { return Base_GetCurrentTopWindow(); }
 
+    // The scene-transition cover (TranslateSceneWindow; defined beside it, in ui/windows): shows
+    // it closing onto the screen point, with an action for the covered screen and whether it
+    // opens again by itself; the hide opens it from the point.
+    Ostrel::Task<> ShowTranslateWindow(Ostrel::Vector2 screenPoint, bool _autoHide, std::function<void()> _finish);
+    void HideTranslateWindow(Ostrel::Vector2 screenPoint);
+
     Ostrel::Vector2 GetCanvasActiveSize() const;
     Ostrel::Vector2 GetCanvasDesignResolution() const;
     Ostrel::Vector3 ScreenToUIWorldPoint(Ostrel::Vector3 _p) const;

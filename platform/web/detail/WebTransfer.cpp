@@ -53,9 +53,17 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
     silenceLimitSeconds = request.silenceLimitSeconds;
     maxRedirects = request.maxRedirects;
 
-    for (const WebHeader& header : request.headers) {
-        // "Name;" is libcurl's way to send a header whose value is empty.
-        const std::string line = header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
+    std::vector<WebHeader> lines = request.headers;
+    if (request.method == WebMethod::Post) {
+        // Without this libcurl may hold a larger body back for a "100 Continue" round trip.
+        lines.push_back(WebHeader{"Expect", ""});
+    }
+    for (const WebHeader& header : lines) {
+        // An empty "Expect" removes the header; "Name;" is libcurl's way to send a header whose value is empty.
+        const bool removal = header.name == "Expect" && header.value.empty();
+        const std::string line = removal                ? header.name + ":"
+                                 : header.value.empty() ? header.name + ";"
+                                                        : header.name + ": " + header.value;
         curl_slist* const grown = curl_slist_append(requestHeaders.get(), line.c_str());
         if (grown == nullptr) {
             return "Cannot prepare the request: no memory for its headers";
@@ -94,6 +102,9 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
     set(CURLOPT_MAXREDIRS, static_cast<long>(request.maxRedirects));
     if (request.method == WebMethod::Head) {
         set(CURLOPT_NOBODY, 1L);
+    } else if (request.method == WebMethod::Post) {
+        set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        set(CURLOPT_COPYPOSTFIELDS, request.body.c_str());
     } else {
         set(CURLOPT_HTTPGET, 1L);
     }

@@ -46,6 +46,9 @@ TEST_F(DeploymentSettingsTest, DefaultsAreDocumentedValuesWithoutSecret) {
     EXPECT_EQ(d.testDeviceId.size(), 32u);
     EXPECT_EQ(d.LocalContentUrl(), "http://192.168.1.100:8080/Tessarvault");
     EXPECT_EQ(d.clientToken, "");
+    EXPECT_EQ(d.gamePlatformClientId, "");
+    EXPECT_EQ(d.backendServer, "");  // the embedded backend
+    EXPECT_EQ(d.onlineTimeLimitSeconds, 5.0);
     EXPECT_EQ(d.moduleSigningPublicKey, "");
     EXPECT_EQ(d.saveFileKey, 167);
     ASSERT_EQ(d.networkTimeSources.size(), 9u);
@@ -59,12 +62,15 @@ TEST_F(DeploymentSettingsTest, SampleFileHoldsTheDefaults) {
 
 TEST_F(DeploymentSettingsTest, FileOverridesOnlyWhatItNames) {
     const auto s = DeploymentSettings::Load(Write(R"({
-        "saveFileKey": 0, "localContentServer": "10.0.0.7", "clientToken": "tok-123",
+        "saveFileKey": 0, "localContentServer": "10.0.0.7", "clientToken": "tok123tok123tok123tok123tok123tok123tokX",
+        "gamePlatformClientId": "abcdefghij01234567", "onlineTimeLimitSeconds": 0.25,
         "networkTimeSources": ["https://time.example.org", "http://127.0.0.1:8081/t"],
         "moduleSigningPublicKey": "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff"})"));
     EXPECT_EQ(s.saveFileKey, 0);
     EXPECT_EQ(s.LocalContentUrl(), "http://10.0.0.7:8080/Tessarvault");
-    EXPECT_EQ(s.clientToken, "tok-123");
+    EXPECT_EQ(s.clientToken, "tok123tok123tok123tok123tok123tok123tokX");
+    EXPECT_EQ(s.gamePlatformClientId, "abcdefghij01234567");
+    EXPECT_EQ(s.onlineTimeLimitSeconds, 0.25);
     EXPECT_EQ(s.networkTimeSources.size(), 2u);
     EXPECT_EQ(s.moduleSigningPublicKey.size(), 64u);
     EXPECT_EQ(s.backendServer, DeploymentSettings::Defaults().backendServer);
@@ -103,7 +109,14 @@ TEST_F(DeploymentSettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"backendServer": "https://-a.example.org/"})", "backendServer"},
         {R"({"contentDeliveryHost": "https://cdn.example.org/x"})", "contentDeliveryHost"},
         {R"({"contentBucketId": "a/b"})", "contentBucketId"},
-        {R"({"gamePlatformClientId": ""})", "gamePlatformClientId"},
+        {R"({"gamePlatformClientId": "ostrel-sample-client"})", "gamePlatformClientId"},
+        {R"({"gamePlatformClientId": "ABCDEFGHIJ01234567"})", "gamePlatformClientId"},
+        {R"({"gamePlatformClientId": "abcdefghij0123456"})", "gamePlatformClientId"},
+        {R"({"clientToken": "short"})", "clientToken"},
+        {R"({"clientToken": "tok123tok123tok123tok123tok123tok123tok-"})", "clientToken"},
+        {R"({"onlineTimeLimitSeconds": 0})", "onlineTimeLimitSeconds"},
+        {R"({"onlineTimeLimitSeconds": 601})", "onlineTimeLimitSeconds"},
+        {R"({"onlineTimeLimitSeconds": "5"})", "onlineTimeLimitSeconds"},
         {R"({"backendServer": "http://backend.example.org"})", "backendServer"},
         {R"({"backendServer": "ftp://10.0.0.1"})", "backendServer"},
         {R"({"networkTimeSources": []})", "networkTimeSources"},
@@ -139,7 +152,7 @@ TEST_F(DeploymentSettingsTest, MissingFileNamesIt) {
 }
 
 TEST_F(DeploymentSettingsTest, SecretNeverAppearsInTextForms) {
-    auto s = DeploymentSettings::Load(Write(R"({"clientToken": "s3cr3t-value"})"));
+    auto s = DeploymentSettings::Load(Write(R"({"clientToken": "s3cr3tvalue0s3cr3tvalue0s3cr3tvalue0abcd"})"));
     const std::string text = s.RedactedText();
     EXPECT_EQ(text.find("s3cr3t"), std::string::npos);
     EXPECT_NE(text.find("\"clientToken\": \"<redacted>\""), std::string::npos) << text;

@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -21,38 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/ClosedPort.h"
+
 namespace Ostrel {
 namespace {
 
 using namespace std::chrono_literals;
 
 constexpr const char* FixedDate = "Tue, 01 Jan 2030 00:00:00 GMT";
-
-// A port that is bound but not listening: connecting to it is refused, and no other
-// program can take it while the test runs.
-class ClosedPort {
-public:
-    ClosedPort() : socketId(::socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (socketId < 0 || ::bind(socketId, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::getsockname(socketId, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot reserve a loopback port");
-        }
-        port = ntohs(address.sin_port);
-    }
-    ~ClosedPort() { ::close(socketId); }
-    ClosedPort(const ClosedPort&) = delete;
-    ClosedPort& operator=(const ClosedPort&) = delete;
-
-    int Port() const { return port; }
-
-private:
-    int socketId;
-    int port = 0;
-};
 
 class WebClientTest : public ::testing::Test {
 protected:
@@ -375,7 +346,7 @@ TEST_F(WebClientTest, RefusedRequestsSendNothingAndCompleteAtTheNextPoll) {
 }
 
 TEST_F(WebClientTest, ConnectionRefusedOnAClosedPort) {
-    const ClosedPort closed;
+    const Testing::ClosedPort closed;
     auto operation = Fetch(WebRequest::Get("http://127.0.0.1:" + std::to_string(closed.Port()) + "/"));
     EXPECT_EQ(operation->Result(), WebResult::ConnectionError);
     EXPECT_FALSE(operation->Error().empty());

@@ -133,6 +133,22 @@ TEST_F(UIManagerTest, CanvasSizes) {
     EXPECT_EQ(manager->GetCanvasActiveSize(), (Ostrel::Vector2{540, 960}));
 }
 
+TEST_F(UIManagerTest, PointConversionsGoThroughTheUiCamera) {
+    MakeManager();
+    auto camera = SceneObject::Create("UICamera")->AddComponent<Ostrel::Camera>();
+    camera->GetTransform()->SetPosition({0, 0, -10});
+    camera->orthographicSize = 960;
+    manager->uiCam = camera;
+    uiRoot->GetTransform()->SetPosition({0, 0, 25});
+    const Ostrel::Vector3 world = manager->ScreenToUIWorldPoint({540 + 108, 960 - 96, 10});
+    EXPECT_NEAR(world.x, 108, 1e-3);
+    EXPECT_NEAR(world.y, -96, 1e-3);
+    EXPECT_EQ(world.z, 25);  // the root canvas's depth, not the camera's distance
+    const Ostrel::Vector2 back = manager->UIWorldToScreenPoint(world);
+    EXPECT_NEAR(back.x, 648, 1e-3);
+    EXPECT_NEAR(back.y, 864, 1e-3);
+}
+
 TEST_F(UIManagerTest, WindowsAlreadyUnderTheRootAreSetUpWithoutShowing) {
     auto placed = SceneObject::CreateUI("placed");
     placed->GetTransform()->SetParent(uiRoot->GetTransform());

@@ -1,0 +1,3 @@
+#include "game/ADMgr1.h"
+
+OSTREL_REGISTER_TYPE(ForAOT::ADMgr1);

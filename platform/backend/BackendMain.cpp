@@ -1,0 +1,97 @@
+// The local backend as a program of its own, for a player whose settings name its address.
+//
+// usage: backend --data DIR --settings FILE [--host ADDRESS] [--port N] [--behaviour FILE]
+//   ADDRESS: loopback (the default, 127.0.0.1) or a private IPv4 address.
+//   The game's client id and token are read from the settings file, never from the command
+//   line, where other users of the machine could read them.
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/BackendServer.h"
+#include "platform/engine/DeploymentSettings.h"
+
+namespace {
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void RequestStop(int) { stopRequested = 1; }
+
+constexpr const char* Usage =
+    "usage: backend --data DIR --settings FILE [--host ADDRESS] [--port N] [--behaviour FILE]";
+
+// Plain HTTP with a bearer token belongs on this machine or a private network only.
+bool IsLoopbackOrPrivate(const std::string& host) {
+    if (host == "localhost") return true;
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    char rest = 0;
+    if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest) != 4 || a > 255 || b > 255 || c > 255 ||
+        d > 255)
+        return false;
+    return a == 127 || a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
+}
+
+Ostrel::BackendOptions Parse(const std::vector<std::string>& args) {
+    Ostrel::BackendOptions options;
+    std::string settings;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& name = args[i];
+        if (i + 1 >= args.size()) throw std::invalid_argument("missing value after " + name);
+        const std::string& value = args[++i];
+        if (name == "--data") {
+            options.dataFolder = value;
+        } else if (name == "--settings") {
+            settings = value;
+        } else if (name == "--host") {
+            if (!IsLoopbackOrPrivate(value))
+                throw std::invalid_argument("--host must be a loopback or private IPv4 address, not " + value);
+            options.host = value;
+        } else if (name == "--behaviour") {
+            options.behaviourFile = value;
+        } else if (name == "--port") {
+            std::size_t used = 0;
+            const int port = std::stoi(value, &used);
+            if (used != value.size() || port < 1 || port > 65535) throw std::invalid_argument("bad port " + value);
+            options.port = port;
+        } else {
+            throw std::invalid_argument("unknown option " + name);
+        }
+    }
+    if (options.dataFolder.empty() || settings.empty()) throw std::invalid_argument("--data and --settings are needed");
+    const Ostrel::DeploymentSettings loaded = Ostrel::DeploymentSettings::Load(settings);
+    options.clientId = loaded.gamePlatformClientId;
+    options.clientToken = loaded.clientToken;
+    return options;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Ostrel::BackendOptions options;
+    try {
+        options = Parse(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& e) {
+        std::cerr << "backend: " << e.what() << "\n" << Usage << "\n";
+        return 2;
+    }
+    options.log = [](std::string_view line) { std::cout << line << std::endl; };
+    std::signal(SIGINT, RequestStop);
+    std::signal(SIGTERM, RequestStop);
+    try {
+        Ostrel::BackendServer server(std::move(options));
+        if (const std::string problem = server.Behaviour().Problem(); !problem.empty())
+            std::cout << "backend: " << problem << std::endl;
+        std::cout << "backend: listening on " << server.Address() << std::endl;
+        while (stopRequested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::cout << "backend: stopping" << std::endl;
+    } catch (const std::exception& e) {
+        std::cerr << "backend: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
+}

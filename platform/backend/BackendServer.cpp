@@ -1,0 +1,362 @@
+#include "platform/backend/BackendServer.h"
+
+#include <httplib.h>
+
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/backend/BackendProtocol.h"
+
+namespace Ostrel {
+namespace {
+
+namespace Protocol = BackendProtocol;
+
+// A refused call: its status and the reason sent back.
+struct Refusal {
+    int status;
+    std::string message;
+};
+
+std::string HttpDate() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    static constexpr const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[utc.tm_wday], utc.tm_mday,
+                  months[utc.tm_mon], utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return text;
+}
+
+// Compares without stopping at the first difference, so timing tells nothing of the token.
+bool SameSecret(std::string_view a, std::string_view b) {
+    unsigned char difference = a.size() == b.size() ? 0 : 1;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+    return difference == 0;
+}
+
+std::string Text(const nlohmann::json& body, const char* key, std::size_t maxLength = 256) {
+    const auto found = body.find(key);
+    if (found == body.end() || !found->is_string()) throw Refusal{400, std::string("\"") + key + "\" must be a string"};
+    std::string value = found->get<std::string>();
+    if (value.size() > maxLength) throw Refusal{400, std::string("\"") + key + "\" is too long"};
+    return value;
+}
+
+int Integer(const nlohmann::json& body, const char* key, int fallback, int low, int high) {
+    const auto found = body.find(key);
+    if (found == body.end()) return fallback;
+    if (!found->is_number_integer() || found->get<long long>() < low || found->get<long long>() > high)
+        throw Refusal{400, std::string("\"") + key + "\" must be an integer from " + std::to_string(low) + " to " +
+                               std::to_string(high)};
+    return found->get<int>();
+}
+
+// Leaderboard and version ids: what a dashboard would accept.
+std::string Identifier(const nlohmann::json& body, const char* key) {
+    std::string id = Text(body, key, 50);
+    const bool valid = !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-';
+    });
+    if (!valid) throw Refusal{400, std::string("\"") + key + "\" must be letters, digits, '_' or '-'"};
+    return id;
+}
+
+bool IsValidPlayerName(const std::string& name) {
+    if (name.empty() || name.size() > 50) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7f;
+    });
+}
+
+nlohmann::json ErrorBody(const std::string& message) { return {{"error", message}}; }
+
+}  // namespace
+
+BackendServer::BackendServer(BackendOptions givenOptions)
+    : options(std::move(givenOptions)),
+      store(options.dataFolder),
+      behaviour(options.behaviourFile.empty() ? options.dataFolder / "behaviour.json" : options.behaviourFile),
+      server(std::make_unique<httplib::Server>()) {
+    server->set_payload_max_length(1 << 20);
+    // An idle connection holds up Stop for at most this long.
+    server->set_keep_alive_timeout(1);
+    // Headers and body leave in separate writes; without this each answer waits for a delayed ACK.
+    server->set_tcp_nodelay(true);
+    server->set_post_routing_handler(
+        [](const httplib::Request&, httplib::Response& response) { response.set_header("Date", HttpDate()); });
+    if (options.log) {
+        server->set_logger([log = options.log](const httplib::Request& request, const httplib::Response& response) {
+            log("backend: " + request.method + " " + request.path + " " + std::to_string(response.status));
+        });
+    }
+    AddRoutes();
+    port = options.port == 0 ? server->bind_to_any_port(options.host)
+                             : (server->bind_to_port(options.host, options.port) ? options.port : -1);
+    if (port <= 0)
+        throw std::runtime_error("the backend cannot listen on " + options.host + ":" + std::to_string(options.port));
+    thread = std::thread([this] { server->listen_after_bind(); });
+    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+BackendServer::~BackendServer() { Stop(); }
+
+void BackendServer::Stop() {
+    stopping = true;
+    if (thread.joinable()) {
+        server->stop();
+        thread.join();
+    }
+}
+
+std::string BackendServer::Address() const { return "http://" + options.host + ":" + std::to_string(port); }
+
+std::vector<BackendCall> BackendServer::Journal() const {
+    const std::lock_guard lock(journalMutex);
+    return journal;
+}
+
+bool BackendServer::Accepts(std::string_view clientId, std::string_view authorization) const {
+    if (options.clientToken.empty() || !authorization.starts_with(Protocol::BearerPrefix)) return false;
+    authorization.remove_prefix(std::string_view(Protocol::BearerPrefix).size());
+    return clientId == options.clientId && SameSecret(authorization, options.clientToken);
+}
+
+bool BackendServer::Sleep(int milliseconds) const {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < until) {
+        if (stopping) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void BackendServer::Route(const std::string& operation, Handler handler) {
+    const std::string path = std::string(Protocol::PathPrefix) + operation;
+    server->Post(path, [this, operation, handler = std::move(handler)](const httplib::Request& request,
+                                                                       httplib::Response& response) {
+        const auto answer = [&](int status, const nlohmann::json& body) {
+            response.status = status;
+            response.set_content(body.dump(), Protocol::JsonType);
+        };
+        if (!Accepts(request.get_header_value(Protocol::ClientIdHeader),
+                     request.get_header_value(Protocol::AuthorizationHeader))) {
+            answer(401,
+                   ErrorBody(options.clientToken.empty() ? "the backend has no client token configured"
+                                                         : "the game's client id or client token is not accepted"));
+            return;
+        }
+        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (body.is_discarded() || !body.is_object()) {
+            answer(400, ErrorBody("the request body is not one JSON object"));
+            return;
+        }
+        if (options.keepJournal) {
+            const std::lock_guard lock(journalMutex);
+            journal.push_back(BackendCall{operation, body});
+        }
+        if (const auto scripted = behaviour.Next(operation)) {
+            if (!Sleep(scripted->delayMilliseconds)) return;
+            if (scripted->status) {
+                answer(*scripted->status, ErrorBody(scripted->error));
+                return;
+            }
+            if (scripted->rawBody) {
+                response.status = 200;
+                response.set_content(*scripted->rawBody, Protocol::JsonType);
+                return;
+            }
+        }
+        try {
+            answer(200, handler(body, request.get_header_value(Protocol::DeviceHeader)));
+        } catch (const Refusal& refusal) {
+            answer(refusal.status, ErrorBody(refusal.message));
+        } catch (const BackendStoreError& e) {
+            answer(500, ErrorBody(e.what()));
+        } catch (const nlohmann::json::exception&) {
+            answer(400, ErrorBody("the request body does not have the expected fields"));
+        }
+    });
+}
+
+nlohmann::json BackendServer::TapAccount(const nlohmann::json& body) {
+    const auto account = store.AccountByAccessToken(Text(body, "accessToken", 64));
+    if (!account) throw Refusal{401, "the access token is not valid: log in again"};
+    return *account;
+}
+
+nlohmann::json BackendServer::Session(const nlohmann::json& body) {
+    const auto player = store.PlayerBySession(Text(body, "session", 64));
+    if (!player) throw Refusal{401, "no player is signed in with this session"};
+    return *player;
+}
+
+void BackendServer::AddRoutes() {
+    server->Get(Protocol::HealthPath,
+                [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
+
+    const auto device = [](const std::string& id) {
+        if (id.empty() || id.size() > 128) throw Refusal{400, "the call names no device"};
+        return id;
+    };
+
+    // The game platform.
+    Route("tap/token", [this, device](const nlohmann::json&, const std::string& id) {
+        const auto login = store.StoredLogin(device(id));
+        if (!login) throw Refusal{404, "no login is stored on this device"};
+        return nlohmann::json{{"accessToken", (*login)["accessToken"]}, {"openId", (*login)["openId"]}};
+    });
+    Route("tap/login", [this, device](const nlohmann::json&, const std::string& id) {
+        nlohmann::json profile = behaviour.Section("profile");
+        const nlohmann::json account =
+            store.Login(device(id), profile.is_object() ? profile : nlohmann::json::object());
+        return nlohmann::json{
+            {"accessToken", account["accessToken"]}, {"openId", account["openId"]}, {"nickname", account["nickname"]}};
+    });
+    Route("tap/profile", [this](const nlohmann::json& body, const std::string&) {
+        const nlohmann::json account = TapAccount(body);
+        return nlohmann::json{{"nickname", account["nickname"]},
+                              {"openId", account["openId"]},
+                              {"avatar", ""},
+                              {"unionId", account["objectId"]},
+                              {"email", ""},
+                              {"emailVerified", false}};
+    });
+    Route("tap/anti-addiction/check", [this](const nlohmann::json& body, const std::string&) {
+        if (Text(body, "gameId", 64) != options.clientId)
+            throw Refusal{400, "the game id is not this game's client id"};
+        if (Text(body, "userId", 128).empty()) throw Refusal{400, "the check names no user"};
+        nlohmann::json results = behaviour.Section("antiAddiction");
+        if (!results.is_array()) results = nlohmann::json::array({{{"code", 500}}});
+        for (nlohmann::json& result : results) {
+            result["message"] = result.value("message", std::string());
+            result["delayMs"] = result.value("delayMs", 0);
+        }
+        return nlohmann::json{{"results", results}};
+    });
+    Route("tap/anti-addiction/enter", [](const nlohmann::json& body, const std::string&) {
+        Text(body, "userId", 128);
+        return nlohmann::json::object();
+    });
+    Route("tap/cloud-user", [this](const nlohmann::json& body, const std::string&) {
+        const nlohmann::json account = TapAccount(body);
+        return nlohmann::json{
+            {"objectId", account["objectId"]}, {"openId", account["openId"]}, {"nickname", account["nickname"]}};
+    });
+    Route("tap/cloud-save", [this](const nlohmann::json& body, const std::string&) {
+        const nlohmann::json account = TapAccount(body);
+        if (!body.contains("modifiedAt") || !body["modifiedAt"].is_number_integer())
+            throw Refusal{400, "\"modifiedAt\" must be an integer"};
+        nlohmann::json record = {{"name", Text(body, "name")},
+                                 {"summary", Text(body, "summary", 1000)},
+                                 {"modifiedAt", body["modifiedAt"]},
+                                 {"gameFilePath", Text(body, "gameFilePath", 4096)}};
+        return store.AddCloudSave(account["openId"].get<std::string>(), std::move(record));
+    });
+
+    // The online services.
+    Route("services/init", [](const nlohmann::json&, const std::string&) { return nlohmann::json::object(); });
+    Route("services/auth/sign-in",
+          [this, device](const nlohmann::json&, const std::string& id) { return store.SignIn(device(id)); });
+    Route("services/auth/name", [this](const nlohmann::json& body, const std::string&) {
+        return nlohmann::json{{"name", Session(body)["name"]}};
+    });
+    Route("services/auth/update-name", [this](const nlohmann::json& body, const std::string&) {
+        const nlohmann::json player = Session(body);
+        const std::string name = Text(body, "name", 256);
+        if (!IsValidPlayerName(name))
+            throw Refusal{400, "the player name must be 1 to 50 characters without blanks or control characters"};
+        return nlohmann::json{{"name", store.SetPlayerName(player["playerId"].get<std::string>(), name)}};
+    });
+    Route("services/remote-config", [this](const nlohmann::json& body, const std::string&) {
+        for (const char* key : {"userAttributes", "appAttributes"}) {
+            if (!body.contains(key) || !body[key].is_object())
+                throw Refusal{400, std::string("\"") + key + "\" must be an object"};
+        }
+        nlohmann::json config = behaviour.Section("remoteConfig");
+        if (!config.is_object()) {
+            const std::filesystem::path file = options.dataFolder / "remote-config.json";
+            std::ifstream in(file, std::ios::binary);
+            config = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+            if (in && (config.is_discarded() || !config.is_object()))
+                throw Refusal{500, "the remote configuration file is damaged"};
+            if (!in) config = {{"MinVersion_CNTapTap", 1}};
+        }
+        return nlohmann::json{{"config", config}};
+    });
+    Route("services/analytics/consents", [](const nlohmann::json&, const std::string&) {
+        return nlohmann::json{{"consents", nlohmann::json::array()}};
+    });
+    Route("services/analytics/events", [this](const nlohmann::json& body, const std::string& id) {
+        if (!body.contains("events") || !body["events"].is_array() || body["events"].size() > 1000)
+            throw Refusal{400, "\"events\" must be an array of at most 1000 events"};
+        const std::string player = body.contains("session") ? Session(body)["playerId"].get<std::string>() : "";
+        std::vector<nlohmann::json> records;
+        for (const nlohmann::json& event : body["events"]) {
+            if (!event.is_object()) throw Refusal{400, "each event must be an object"};
+            const std::string name = Text(event, "name", 256);
+            if (name.empty()) throw Refusal{400, "an event has no name"};
+            nlohmann::json record = {{"name", name}, {"time", Integer(event, "time", 0, 0, 2147483647)}};
+            if (event.contains("params")) {
+                if (!event["params"].is_object()) throw Refusal{400, "the parameters of an event must be an object"};
+                for (const auto& [key, value] : event["params"].items()) {
+                    if (!value.is_primitive() || value.is_null())
+                        throw Refusal{400, "parameter '" + key + "' must be a number, a bool or a string"};
+                }
+                record["params"] = event["params"];
+            }
+            record["player"] = player;
+            record["device"] = id;
+            records.push_back(std::move(record));
+        }
+        store.AppendEvents(records);
+        return nlohmann::json{{"stored", records.size()}};
+    });
+    Route("services/leaderboards/player-score", [this](const nlohmann::json& body, const std::string&) {
+        const std::string player = Session(body)["playerId"].get<std::string>();
+        const std::string board = Identifier(body, "leaderboardId");
+        const auto entry = store.PlayerEntry(board, player);
+        if (!entry) throw Refusal{404, "the player has no score on leaderboard '" + board + "'"};
+        return *entry;
+    });
+    Route("services/leaderboards/version-scores", [this](const nlohmann::json& body, const std::string&) {
+        Session(body);
+        Identifier(body, "leaderboardId");
+        Identifier(body, "versionId");
+        // No archived versions are kept: every version is an empty page.
+        return nlohmann::json{{"offset", Integer(body, "offset", 0, 0, 1000000)},
+                              {"limit", Integer(body, "limit", 10, 1, 1000)},
+                              {"total", 0},
+                              {"results", nlohmann::json::array()}};
+    });
+    Route("services/leaderboards/player-range", [this](const nlohmann::json& body, const std::string&) {
+        const std::string player = Session(body)["playerId"].get<std::string>();
+        const std::string board = Identifier(body, "leaderboardId");
+        const auto range = store.Range(board, player, Integer(body, "rangeLimit", 5, 0, 50));
+        if (!range) throw Refusal{404, "the player has no score on leaderboard '" + board + "'"};
+        return *range;
+    });
+    Route("services/leaderboards/scores", [this](const nlohmann::json& body, const std::string&) {
+        Session(body);
+        return store.Scores(Identifier(body, "leaderboardId"), Integer(body, "offset", 0, 0, 1000000),
+                            Integer(body, "limit", 10, 1, 1000));
+    });
+    Route("services/leaderboards/add-score", [this](const nlohmann::json& body, const std::string&) {
+        const std::string player = Session(body)["playerId"].get<std::string>();
+        const std::string board = Identifier(body, "leaderboardId");
+        if (!body.contains("score") || !body["score"].is_number() || !std::isfinite(body["score"].get<double>()))
+            throw Refusal{400, "\"score\" must be a finite number"};
+        return store.AddScore(board, player, body["score"].get<double>());
+    });
+}
+
+}  // namespace Ostrel

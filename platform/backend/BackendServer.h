@@ -1,0 +1,89 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "platform/backend/BackendBehaviour.h"
+#include "platform/backend/BackendStore.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace Ostrel {
+
+struct BackendOptions {
+    // State files (and, unless named otherwise, "behaviour.json") live here.
+    std::filesystem::path dataFolder;
+    std::filesystem::path behaviourFile;
+    // The game's credentials; a backend without a token refuses every call.
+    std::string clientId;
+    std::string clientToken;
+    std::string host = "127.0.0.1";
+    int port = 0;  // 0: any free port
+    // One line per call (method, path, status); never a header or a body.
+    std::function<void(std::string_view)> log;
+    // Keeps every call in memory for Journal() (tests); off, memory does not grow with calls.
+    bool keepJournal = false;
+};
+
+// One call as the backend received it: the operation and its JSON body (credentials travel
+// in headers and are never kept).
+struct BackendCall {
+    std::string operation;
+    nlohmann::json body;
+};
+
+// The local backend of the game platform and the online services: an HTTP server on its own
+// threads, answering the calls of BackendProtocol from a BackendStore, as the behaviour file
+// scripts. Every answer carries a Date header. Stops when destroyed.
+class BackendServer {
+public:
+    // Opens the store and starts listening; throws BackendStoreError or std::runtime_error.
+    explicit BackendServer(BackendOptions options);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    int Port() const { return port; }
+    // "http://host:port", for the clients' backend address.
+    std::string Address() const;
+
+    BackendBehaviour& Behaviour() { return behaviour; }
+    BackendStore& Store() { return store; }
+    // Every call received so far, in order, when the options keep a journal.
+    std::vector<BackendCall> Journal() const;
+
+    void Stop();
+
+private:
+    using Handler = std::function<nlohmann::json(const nlohmann::json& body, const std::string& device)>;
+    void Route(const std::string& operation, Handler handler);
+    void AddRoutes();
+    bool Accepts(std::string_view clientId, std::string_view authorization) const;
+    bool Sleep(int milliseconds) const;
+    nlohmann::json Session(const nlohmann::json& body);
+    nlohmann::json TapAccount(const nlohmann::json& body);
+
+    BackendOptions options;
+    BackendStore store;
+    BackendBehaviour behaviour;
+    std::unique_ptr<httplib::Server> server;
+    std::thread thread;
+    int port = 0;
+    std::atomic<bool> stopping{false};
+    mutable std::mutex journalMutex;
+    std::vector<BackendCall> journal;
+};
+
+}  // namespace Ostrel

@@ -1,0 +1,298 @@
+#include "platform/backend/BackendStore.h"
+
+#include <sodium.h>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+#include <utility>
+
+#include "platform/engine/Files.h"
+
+namespace Ostrel {
+namespace {
+
+constexpr const char* AccountsFile = "tap-accounts.json";
+constexpr const char* PlayersFile = "services-players.json";
+constexpr const char* BoardsFile = "leaderboards.json";
+constexpr const char* CloudSavesFile = "cloud-saves.json";
+
+constexpr char HexDigits[] = "0123456789abcdef";
+
+std::string Hex(const unsigned char* bytes, std::size_t size) {
+    std::string text;
+    text.reserve(size * 2);
+    for (std::size_t i = 0; i < size; ++i) {
+        text.push_back(HexDigits[bytes[i] >> 4]);
+        text.push_back(HexDigits[bytes[i] & 0x0f]);
+    }
+    return text;
+}
+
+std::string RandomHex(std::size_t digits) {
+    std::string bytes((digits + 1) / 2, '\0');
+    randombytes_buf(bytes.data(), bytes.size());
+    return Hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).substr(0, digits);
+}
+
+// Tokens are kept as digests only: the state files never hold a usable token.
+std::string Digest(const std::string& token) {
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(token.data()), token.size());
+    return Hex(digest, sizeof digest);
+}
+
+long long NowMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::FILE* OpenLog(const std::filesystem::path& path) {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    if (file == nullptr) throw BackendStoreError("cannot open the analytics log " + path.string());
+    return file;
+}
+
+}  // namespace
+
+BackendStore::BackendStore(std::filesystem::path folderPath)
+    : folder(std::move(folderPath)), analytics(nullptr, &std::fclose) {
+    if (sodium_init() < 0) throw BackendStoreError("the backend's random source cannot be started");
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw BackendStoreError("cannot make the backend data folder " + folder.string() + ": " + error.message());
+    accounts = Load(AccountsFile);
+    players = Load(PlayersFile);
+    boards = Load(BoardsFile);
+    cloudSaves = Load(CloudSavesFile);
+    analytics.reset(OpenLog(folder / AnalyticsLogName));
+}
+
+BackendStore::~BackendStore() = default;
+
+nlohmann::json BackendStore::Load(const char* name) const {
+    const std::filesystem::path path = folder / name;
+    if (!std::filesystem::exists(path)) return nlohmann::json::object();
+    std::ifstream in(path, std::ios::binary);
+    nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
+    if (!in.good() && !in.eof()) throw BackendStoreError("cannot read the backend state file " + path.string());
+    if (state.is_discarded() || !state.is_object())
+        throw BackendStoreError("the backend state file " + path.string() +
+                                " is damaged (not one JSON object); it was left as it is");
+    return state;
+}
+
+void BackendStore::Save(const char* name, const nlohmann::json& state) const {
+    try {
+        Files::WriteAtomically(folder / name, state.dump(1) + "\n");
+    } catch (const std::exception& e) {
+        throw BackendStoreError("cannot write the backend state file " + (folder / name).string() + ": " + e.what());
+    }
+}
+
+std::optional<nlohmann::json> BackendStore::StoredLogin(const std::string& device) {
+    const std::lock_guard lock(mutex);
+    const auto devices = accounts.find("devices");
+    if (devices == accounts.end() || !devices->contains(device)) return std::nullopt;
+    const std::string openId = (*devices)[device].get<std::string>();
+    // Each query issues a fresh token; the one before it stops working.
+    const std::string token = RandomHex(40);
+    nlohmann::json next = accounts;
+    next["accounts"][openId]["accessTokenDigest"] = Digest(token);
+    Save(AccountsFile, next);
+    accounts = std::move(next);
+    nlohmann::json account = accounts["accounts"][openId];
+    account.erase("accessTokenDigest");
+    account["openId"] = openId;
+    account["accessToken"] = token;
+    return account;
+}
+
+nlohmann::json BackendStore::Login(const std::string& device, const nlohmann::json& profile) {
+    const std::lock_guard lock(mutex);
+    nlohmann::json next = accounts;
+    std::string openId;
+    if (next.contains("devices") && next["devices"].contains(device)) {
+        openId = next["devices"][device].get<std::string>();
+    } else {
+        openId = profile.value("openId", RandomHex(32));
+        next["devices"][device] = openId;
+    }
+    nlohmann::json& account = next["accounts"][openId];
+    if (!account.is_object()) {
+        account = {{"nickname", profile.value("nickname", "TapPlayer" + openId.substr(0, 4))},
+                   {"objectId", RandomHex(24)}};
+    }
+    // A login issues a fresh access token; the one before it stops working.
+    const std::string token = RandomHex(40);
+    account["accessTokenDigest"] = Digest(token);
+    Save(AccountsFile, next);
+    accounts = std::move(next);
+    nlohmann::json answer = accounts["accounts"][openId];
+    answer.erase("accessTokenDigest");
+    answer["openId"] = openId;
+    answer["accessToken"] = token;
+    return answer;
+}
+
+std::optional<nlohmann::json> BackendStore::AccountByAccessToken(const std::string& accessToken) {
+    const std::lock_guard lock(mutex);
+    if (accessToken.empty() || !accounts.contains("accounts")) return std::nullopt;
+    const std::string digest = Digest(accessToken);
+    for (const auto& [openId, account] : accounts["accounts"].items()) {
+        if (account.value("accessTokenDigest", std::string()) == digest) {
+            nlohmann::json found = account;
+            found.erase("accessTokenDigest");
+            found["openId"] = openId;
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+nlohmann::json BackendStore::AddCloudSave(const std::string& openId, nlohmann::json record) {
+    const std::lock_guard lock(mutex);
+    nlohmann::json next = cloudSaves;
+    record["objectId"] = RandomHex(24);
+    record["createdAt"] = NowMilliseconds();
+    next[openId].push_back(record);
+    Save(CloudSavesFile, next);
+    cloudSaves = std::move(next);
+    return record;
+}
+
+nlohmann::json BackendStore::SignIn(const std::string& device) {
+    const std::lock_guard lock(mutex);
+    nlohmann::json next = players;
+    std::string playerId;
+    if (next.contains("devices") && next["devices"].contains(device)) {
+        playerId = next["devices"][device].get<std::string>();
+    } else {
+        playerId = RandomHex(28);
+        next["devices"][device] = playerId;
+        next["players"][playerId] = {
+            {"name", "Player#" + std::to_string(std::stoul(playerId.substr(0, 4), nullptr, 16))}};
+    }
+    const std::string session = RandomHex(40);
+    next["players"][playerId]["sessionDigest"] = Digest(session);
+    Save(PlayersFile, next);
+    players = std::move(next);
+    nlohmann::json answer = players["players"][playerId];
+    answer.erase("sessionDigest");
+    answer["playerId"] = playerId;
+    answer["session"] = session;
+    return answer;
+}
+
+std::optional<nlohmann::json> BackendStore::PlayerBySession(const std::string& session) {
+    const std::lock_guard lock(mutex);
+    if (session.empty() || !players.contains("players")) return std::nullopt;
+    const std::string digest = Digest(session);
+    for (const auto& [playerId, player] : players["players"].items()) {
+        if (player.value("sessionDigest", std::string()) == digest) {
+            nlohmann::json found = player;
+            found.erase("sessionDigest");
+            found["playerId"] = playerId;
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string BackendStore::SetPlayerName(const std::string& playerId, const std::string& name) {
+    const std::lock_guard lock(mutex);
+    nlohmann::json next = players;
+    next["players"][playerId]["name"] = name;
+    Save(PlayersFile, next);
+    players = std::move(next);
+    return name;
+}
+
+std::vector<nlohmann::json> BackendStore::Ranked(const std::string& board) const {
+    std::vector<nlohmann::json> entries;
+    if (const auto found = boards.find(board); found != boards.end()) {
+        for (const auto& [playerId, entry] : found->items()) {
+            nlohmann::json e = entry;
+            e["playerId"] = playerId;
+            const bool known = players.contains("players") && players["players"].contains(playerId);
+            e["playerName"] = known ? players["players"][playerId].value("name", std::string()) : std::string();
+            entries.push_back(std::move(e));
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
+        const double sa = a["score"].get<double>(), sb = b["score"].get<double>();
+        if (sa != sb) return sa > sb;
+        return a["updatedTime"].get<long long>() < b["updatedTime"].get<long long>();
+    });
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i]["rank"] = static_cast<int>(i);
+    return entries;
+}
+
+nlohmann::json BackendStore::AddScore(const std::string& board, const std::string& playerId, double score) {
+    const std::lock_guard lock(mutex);
+    nlohmann::json next = boards;
+    nlohmann::json& entry = next[board][playerId];
+    if (!entry.is_object() || entry["score"].get<double>() < score) {
+        entry = {{"score", score}, {"updatedTime", NowMilliseconds()}};
+        Save(BoardsFile, next);
+        boards = std::move(next);
+    }
+    for (nlohmann::json& ranked : Ranked(board)) {
+        if (ranked["playerId"] == playerId) return ranked;
+    }
+    return nlohmann::json::object();
+}
+
+std::optional<nlohmann::json> BackendStore::PlayerEntry(const std::string& board, const std::string& playerId) {
+    const std::lock_guard lock(mutex);
+    for (nlohmann::json& ranked : Ranked(board)) {
+        if (ranked["playerId"] == playerId) return ranked;
+    }
+    return std::nullopt;
+}
+
+nlohmann::json BackendStore::Scores(const std::string& board, int offset, int limit) {
+    const std::lock_guard lock(mutex);
+    const std::vector<nlohmann::json> all = Ranked(board);
+    nlohmann::json results = nlohmann::json::array();
+    for (std::size_t i = static_cast<std::size_t>(offset);
+         i < all.size() && results.size() < static_cast<std::size_t>(limit); ++i)
+        results.push_back(all[i]);
+    return {{"offset", offset}, {"limit", limit}, {"total", all.size()}, {"results", results}};
+}
+
+std::optional<nlohmann::json> BackendStore::Range(const std::string& board, const std::string& playerId,
+                                                  int rangeLimit) {
+    const std::lock_guard lock(mutex);
+    const std::vector<nlohmann::json> all = Ranked(board);
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const nlohmann::json& e) { return e["playerId"] == playerId; });
+    if (it == all.end()) return std::nullopt;
+    const auto at = static_cast<std::size_t>(it - all.begin());
+    const std::size_t from = at > static_cast<std::size_t>(rangeLimit) ? at - static_cast<std::size_t>(rangeLimit) : 0;
+    const std::size_t to = std::min(all.size(), at + static_cast<std::size_t>(rangeLimit) + 1);
+    nlohmann::json results = nlohmann::json::array();
+    for (std::size_t i = from; i < to; ++i) results.push_back(all[i]);
+    return nlohmann::json{{"results", results}};
+}
+
+void BackendStore::AppendEvents(const std::vector<nlohmann::json>& events) {
+    std::string lines;
+    for (const nlohmann::json& event : events) {
+        // dump() escapes line breaks and control characters: one record stays one line.
+        lines += event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        lines += '\n';
+    }
+    const std::lock_guard lock(mutex);
+    // After a failed append the last line may be cut short: end it first, so that only that
+    // record is lost and the next one starts a line of its own.
+    if (logLineOpen) lines.insert(lines.begin(), '\n');
+    const bool written = std::fwrite(lines.data(), 1, lines.size(), analytics.get()) == lines.size();
+    const bool flushed = std::fflush(analytics.get()) == 0;
+    logLineOpen = !(written && flushed);
+    if (logLineOpen)
+        throw BackendStoreError("cannot append to the analytics log " + (folder / AnalyticsLogName).string());
+}
+
+}  // namespace Ostrel

@@ -1,0 +1,58 @@
+#include "platform/catalog/BuiltInShaders.h"
+
+#include <cctype>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/catalog/BuiltInResources.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+
+namespace Ostrel {
+
+namespace {
+
+std::string Trimmed(std::string text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    return text;
+}
+
+}  // namespace
+
+Ref<Shader> BuiltInShaders::Find(std::string_view name) {
+    if (Ref<Shader> registered = Shader::Find(name)) return registered;
+    const std::string wanted(name);
+    const std::filesystem::path relative = std::filesystem::path(wanted + ".json").lexically_normal();
+    // A shader name never leads out of the shaders folder.
+    if (wanted.empty() || relative.is_absolute() || relative.has_root_name() || *relative.begin() == "..") return {};
+    const std::filesystem::path file = BuiltInResources::Folder() / "Shaders" / relative;
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return {};
+    try {
+        std::string declared = Files::ReadAllText(file);
+        std::vector<std::string> properties;
+        if (!declared.empty() && declared.front() == '{') {
+            const auto doc = nlohmann::json::parse(declared);
+            declared = doc.at("name").get<std::string>();
+            if (doc.contains("properties")) properties = doc["properties"].get<std::vector<std::string>>();
+        }
+        declared = Trimmed(std::move(declared));
+        if (declared != wanted) {
+            Log::Error("built-in shader file " + file.filename().string() + " names '" + declared + "', not '" +
+                       wanted + "'");
+            return {};
+        }
+        Ref<Shader> shader = Shader::Create(wanted, std::move(properties));
+        Shader::Register(shader);
+        return shader;
+    } catch (const std::exception& e) {
+        Log::Error("built-in shader " + wanted + " cannot be read: " + e.what());
+        return {};
+    }
+}
+
+}  // namespace Ostrel

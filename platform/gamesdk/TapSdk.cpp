@@ -1,0 +1,47 @@
+#include "platform/gamesdk/TapSdk.h"
+
+#include <algorithm>
+
+#include "platform/engine/Player.h"
+
+namespace Ostrel {
+namespace {
+
+bool IsClientId(const std::string& s) {
+    return s.size() == 18 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+bool IsClientToken(const std::string& s) {
+    return s.size() == 40 && std::all_of(s.begin(), s.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+}  // namespace
+
+TapSdk& TapSdk::Current() { return Player::Current().Service<TapSdk>(); }
+
+void TapSdk::Init(const TapConfig& config) {
+    if (!IsClientId(config.clientId))
+        throw TapError("TapTap start-up: the client id must be 18 lower-case letters and digits");
+    if (!IsClientToken(config.clientToken))
+        throw TapError("TapTap start-up: the client token must be 40 letters and digits");
+    if (!config.serverUrl.empty() && !config.serverUrl.starts_with("https://") &&
+        !config.serverUrl.starts_with("http://"))
+        throw TapError("TapTap start-up: the server address must be an http or https address");
+    Current().config = config;
+}
+
+const TapConfig& TapSdk::Config() const {
+    if (!config) throw TapError("TapTap: the SDK has not been started");
+    return *config;
+}
+
+Task<nlohmann::json> TapSdk::Call(std::string what, std::string operation, nlohmann::json body) const {
+    const TapConfig& started = Config();
+    return CallBackend(std::move(what), BackendEndpoint::Current().Resolve(started.serverUrl), std::move(operation),
+                       std::move(body), BackendCredentials{started.clientId, started.clientToken});
+}
+
+}  // namespace Ostrel

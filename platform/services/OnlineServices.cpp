@@ -1,0 +1,92 @@
+#include "platform/services/OnlineServices.h"
+
+#include <utility>
+
+#include "platform/engine/Player.h"
+#include "platform/services/AnalyticsService.h"
+#include "platform/services/AuthenticationService.h"
+#include "platform/services/LeaderboardsService.h"
+#include "platform/services/RemoteConfigService.h"
+
+namespace Ostrel {
+
+std::string_view ToString(ServicesInitializationState state) noexcept {
+    switch (state) {
+        case ServicesInitializationState::Uninitialized: return "Uninitialized";
+        case ServicesInitializationState::Initializing: return "Initializing";
+        case ServicesInitializationState::Initialized: return "Initialized";
+    }
+    return "Unknown";
+}
+
+OnlineServices::OnlineServices(Player&)
+    : auth(std::make_unique<AuthenticationService>(*this)),
+      remoteConfig(std::make_unique<RemoteConfigService>(*this)),
+      analytics(std::make_unique<AnalyticsService>(*this)),
+      leaderboards(std::make_unique<LeaderboardsService>(*this)) {}
+
+OnlineServices::~OnlineServices() {
+    for (TaskCompletionSource<>& waiter : joined) waiter.Abandon();
+}
+
+OnlineServices& OnlineServices::Current() { return Player::Current().Service<OnlineServices>(); }
+
+Task<> OnlineServices::InitializeAsync(InitializationOptions) { return Current().Initialize(); }
+
+Task<> OnlineServices::Initialize() {
+    if (state == ServicesInitializationState::Initialized) co_return;
+    if (state == ServicesInitializationState::Initializing) {
+        TaskCompletionSource<> waiter;
+        joined.push_back(waiter);
+        co_await waiter.GetTask();
+        co_return;
+    }
+    state = ServicesInitializationState::Initializing;
+    std::exception_ptr failure;
+    try {
+        co_await Call("Online services initialisation", "services/init", nlohmann::json::object());
+        state = ServicesInitializationState::Initialized;
+    } catch (...) {
+        state = ServicesInitializationState::Uninitialized;
+        failure = std::current_exception();
+    }
+    auto waiters = std::exchange(joined, {});
+    for (TaskCompletionSource<>& waiter : waiters) failure ? waiter.SetException(failure) : waiter.SetResult();
+    if (failure) std::rethrow_exception(failure);
+    analytics->SendQueued();
+}
+
+ServicesInitializationState OnlineServices::State() { return Current().state; }
+
+void OnlineServices::Require(const char* service) const {
+    if (state != ServicesInitializationState::Initialized)
+        throw OnlineError(std::string(service) + ": the online services are not initialised");
+}
+
+AuthenticationService& OnlineServices::Authentication() {
+    OnlineServices& services = Current();
+    services.Require("Authentication");
+    return *services.auth;
+}
+
+RemoteConfigService& OnlineServices::RemoteConfig() {
+    OnlineServices& services = Current();
+    services.Require("Remote configuration");
+    return *services.remoteConfig;
+}
+
+LeaderboardsService& OnlineServices::Leaderboards() {
+    OnlineServices& services = Current();
+    services.Require("Leaderboards");
+    return *services.leaderboards;
+}
+
+AnalyticsService& OnlineServices::Analytics() { return *Current().analytics; }
+
+Task<nlohmann::json> OnlineServices::Call(std::string what, std::string operation, nlohmann::json body) const {
+    const BackendEndpoint& endpoint = BackendEndpoint::Current();
+    return CallBackend(std::move(what), endpoint.Address(), std::move(operation), std::move(body),
+                       endpoint.Credentials());
+}
+
+}  // namespace Ostrel

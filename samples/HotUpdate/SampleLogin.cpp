@@ -1,0 +1,31 @@
+#include "samples/HotUpdate/SampleLogin.h"
+
+#include <exception>
+
+#include "game/Login1.h"
+#include "platform/async/Task.h"
+#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/Log.h"
+
+namespace HotUpdate {
+namespace {
+
+Ostrel::Task<> Login() {
+    ForAOT::Login1& login = ForAOT::Login1::Instance();
+    const bool loggedIn = co_await login.PlayerLogin();
+    Ostrel::Log::Info(loggedIn ? "play logic: logged in as " + login.GetPlayerName() + " (" + login.GetPlayerID() + ")"
+                               : std::string("play logic: the login answered false"));
+}
+
+}  // namespace
+
+void StartLogin() {
+    // A deployment without a game-platform client id has nothing to log in to.
+    if (Ostrel::DeploymentSettings::Current().gamePlatformClientId.empty()) {
+        Ostrel::Log::Info("play logic: no game-platform client id in the settings, so no login");
+        return;
+    }
+    Login().Forget();
+}
+
+}  // namespace HotUpdate

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/engine/Camera.h"
+#include "platform/engine/Lifetime.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Transform.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/Tweens.h"
+#include "platform/vcam/CameraNoise.h"
+#include "platform/vcam/FollowFraming.h"
+#include "platform/vcam/VirtualCamera.h"
+#include "platform/vcam/VirtualCameraDriver.h"
+#include "platform/vcam/VirtualCameraExtension.h"
+#include "tests/support/PlayerFixture.h"
+
+namespace Ostrel {
+namespace {
+
+constexpr float frame = 1.0f / 60;
+
+// Writes down every stage it sees and, after the last, pins the raw x.
+class StageRecorder : public VirtualCameraExtension {
+    OSTREL_OBJECT(StageRecorder, VirtualCameraExtension)
+
+public:
+    StageRecorder() = default;
+    std::vector<PipelineStage> stages;
+    float pinnedX = 1;
+
+    void PostPipelineStage(VirtualCamera&, PipelineStage stage, CameraState& state, float) override {
+        stages.push_back(stage);
+        if (stage == PipelineStage::Finalize) state.rawPosition.x = pinnedX;
+    }
+};
+
+// Moves its object up by one unit in each per-frame update.
+class Climber : public Component {
+    OSTREL_OBJECT(Climber, Component)
+
+public:
+    Climber() = default;
+
+protected:
+    void OnFrame() override {
+        const auto t = GetTransform();
+        t->SetPosition(t->Position() + Vector3{0, 1, 0});
+    }
+};
+
+// A 1080 by 1920 screen (the fixture's), a main camera with a driver, a target and a rig.
+class VirtualCameraTest : public Testing::PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        const auto cameraObject = SceneObject::Create("Main Camera");
+        camera = cameraObject->AddComponent<Camera>();
+        camera->isMainCamera = true;
+        cameraObject->AddComponent<VirtualCameraDriver>();
+        target = SceneObject::Create("Player")->GetTransform();
+        rig = SceneObject::Create("Rig");
+        vcam = rig->AddComponent<VirtualCamera>();
+        framing = rig->AddComponent<FollowFraming>();
+    }
+
+    Vector3 CameraPosition() const { return camera->GetTransform()->Position(); }
+
+    Ref<Camera> camera;
+    Ref<Transform> target;
+    Ref<SceneObject> rig;
+    Ref<VirtualCamera> vcam;
+    Ref<FollowFraming> framing;
+};
+
+TEST_F(VirtualCameraTest, FramingHoldsTheTargetAtItsScreenPoint) {
+    struct Case {
+        float screenX, screenY;
+        Vector3 expected;  // target at (2, 3, 0), orthographic size 8, aspect 1080 / 1920
+    };
+    const float width = 16 * 1080.0f / 1920.0f;
+    for (const Case c : {Case{0.5f, 0.5f, {2, 3, -10}}, Case{0.5f, 0.63f, {2, 3 + 0.13f * 16, -10}},
+                         Case{0.25f, 0.5f, {2 + 0.25f * width, 3, -10}}}) {
+        framing->screenX = c.screenX;
+        framing->screenY = c.screenY;
+        vcam->lens.orthographicSize = 8;
+        vcam->follow = target;
+        target->SetPosition({2, 3, 0});
+        Step();
+        const Vector3 p = CameraPosition();
+        EXPECT_NEAR(p.x, c.expected.x, 1e-4f) << c.screenX << " " << c.screenY;
+        EXPECT_NEAR(p.y, c.expected.y, 1e-4f) << c.screenX << " " << c.screenY;
+        EXPECT_NEAR(p.z, c.expected.z, 1e-4f);
+        EXPECT_EQ(camera->orthographicSize, 8);
+        // The virtual camera itself sits where it frames from.
+        EXPECT_EQ(rig->GetTransform()->Position(), p);
+    }
+}
+
+TEST_F(VirtualCameraTest, DriverSeesWhatTheFrameMovedBeforeItsEnd) {
+    vcam->follow = target;
+    target->GetSceneObject()->AddComponent<Climber>();
+    const auto other = SceneObject::Create("Other")->GetTransform();
+    vcam->follow = other;
+    Tweens::SetDefaultEase(Ease::Linear);
+    Tweens::MoveY(other, 6, 6 * frame);
+    Step(3);
+    // The tween phase of frame 3 put the followed object at y 3; the camera shows it.
+    EXPECT_NEAR(CameraPosition().y, 3, 1e-4f);
+    vcam->follow = target;
+    Step();
+    // One unit in each of frames 1 to 4, the last one's included.
+    EXPECT_NEAR(CameraPosition().y, 4, 1e-4f);
+}
+
+TEST_F(VirtualCameraTest, ADestroyedTargetLeavesTheCameraWhereItWas) {
+    vcam->follow = target;
+    target->SetPosition({0, 6, 0});
+    Step();
+    DestroyImmediate(target->GetSceneObject());
+    Step();
+    EXPECT_NEAR(CameraPosition().y, 6, 1e-4f);
+}
+
+TEST_F(VirtualCameraTest, WithoutFollowTheTransformIsTheCamera) {
+    rig->GetTransform()->SetPosition({1, 2, -10});
+    Step();
+    EXPECT_EQ(CameraPosition(), (Vector3{1, 2, -10}));
+    Tweens::SetDefaultEase(Ease::Linear);
+    Tweens::MoveY(rig->GetTransform(), 5, 0.5f);
+    Step(15);
+    EXPECT_NEAR(CameraPosition().y, 3.5f, 1e-3f);
+    EXPECT_EQ(CameraPosition().x, 1);
+}
+
+TEST_F(VirtualCameraTest, DampingSnapsFirstAndStartsFromAForcedPosition) {
+    framing->damping = {0, 1, 0};
+    vcam->follow = target;
+    target->SetPosition({0, 10, 0});
+    Step();
+    EXPECT_NEAR(CameraPosition().y, 10, 1e-4f);  // no previous frame: no smoothing
+
+    vcam->ForcePosition({0, 0, -10}, Quaternion::Identity());
+    Step();
+    const float closed = 1 - std::exp(-4.60517019f * frame);
+    EXPECT_NEAR(CameraPosition().y, 10 * closed, 1e-4f);
+    Step(59);  // one second in: 1 % of the gap is left
+    EXPECT_NEAR(CameraPosition().y, 9.9f, 1e-3f);
+}
+
+TEST_F(VirtualCameraTest, NoiseFollowsItsProfileOnTopOfTheCamera) {
+    auto profile = NoiseProfile::Create("shake");
+    profile->positionY = {{2, 0.5f, 0}, {5, 0.1f, 1}};
+    profile->roll = {{1, 10, 0}};
+    auto noise = rig->AddComponent<CameraNoise>();
+    noise->profile = profile;
+    noise->amplitudeGain = 0.2f;
+    rig->GetTransform()->SetPosition({0, 4, -10});
+    Step(10);  // the first frame has no frame time: nine frames on the noise clock
+    const float t = 9 * frame;
+    const float pi2 = 2 * std::numbers::pi_v<float>;
+    const float y = 0.2f * (0.5f * std::sin(pi2 * 2 * t) + 0.1f * std::sin(pi2 * 5 * t + 1));
+    EXPECT_NEAR(noise->NoiseTime(), t, 1e-5f);
+    EXPECT_NEAR(CameraPosition().y, 4 + y, 1e-4f);
+    EXPECT_NEAR(camera->GetTransform()->EulerAngles().z, 0.2f * 10 * std::sin(pi2 * t), 1e-2f);
+    EXPECT_EQ(rig->GetTransform()->Position(), (Vector3{0, 4, -10}));
+
+    noise->amplitudeGain = 0;
+    Step();
+    EXPECT_EQ(CameraPosition(), (Vector3{0, 4, -10}));
+    EXPECT_NEAR(noise->NoiseTime(), 10 * frame, 1e-5f);
+}
+
+TEST_F(VirtualCameraTest, ExtensionRunsAfterEveryStageAndFinalizeIsLast) {
+    auto recorder = rig->AddComponent<StageRecorder>();
+    recorder->pinnedX = 3;
+    vcam->follow = target;
+    Step();
+    EXPECT_EQ(recorder->stages, (std::vector<PipelineStage>{PipelineStage::Body, PipelineStage::Aim,
+                                                            PipelineStage::Noise, PipelineStage::Finalize}));
+    EXPECT_EQ(CameraPosition().x, 3);
+    EXPECT_EQ(rig->GetTransform()->Position().x, 3);
+
+    recorder->SetEnabled(false);
+    Step();
+    EXPECT_EQ(recorder->stages.size(), 4u);
+    EXPECT_EQ(CameraPosition().x, 0);
+}
+
+TEST_F(VirtualCameraTest, PartsJoinInAnyOrderAndOnlyLiveOnesRun) {
+    // Pipeline parts added before the camera, on an object activated later.
+    const auto second = SceneObject::Create("Second");
+    second->SetActive(false);
+    auto recorder = second->AddComponent<StageRecorder>();
+    auto secondFraming = second->AddComponent<FollowFraming>();
+    auto secondCam = second->AddComponent<VirtualCamera>();
+    secondCam->priority = 20;
+    secondCam->follow = target;
+    target->SetPosition({0, 7, 0});
+    second->SetActive(true);
+    Step();
+    EXPECT_EQ(VirtualCameraDriver::ActiveVirtualCamera(), secondCam);
+    EXPECT_NEAR(CameraPosition().y, 7, 1e-4f);
+    EXPECT_EQ(recorder->stages.size(), 4u);
+
+    secondFraming->SetEnabled(false);
+    Step();
+    EXPECT_NEAR(CameraPosition().y, 7, 1e-4f);  // stays where the framing left it
+    target->SetPosition({0, 9, 0});
+    Step();
+    EXPECT_NEAR(CameraPosition().y, 7, 1e-4f);
+}
+
+TEST_F(VirtualCameraTest, ACopiedRigKeepsItsSettings) {
+    vcam->follow = target;
+    vcam->lens.orthographicSize = 7;
+    vcam->priority = 30;
+    framing->screenY = 0.7f;
+    framing->damping = {0, 2, 0};
+    auto noise = rig->AddComponent<CameraNoise>();
+    noise->profile = NoiseProfile::Create("shake");
+    noise->amplitudeGain = 0.3f;
+    noise->frequencyGain = 2;
+    rig->SetActive(false);
+    const auto copy = Instantiate(rig);
+    const auto copied = copy->GetComponent<VirtualCamera>();
+    EXPECT_EQ(copied->follow, target);
+    EXPECT_EQ(copied->lens.orthographicSize, 7);
+    EXPECT_EQ(copied->priority, 30);
+    const auto copiedFraming = copied->GetPipelineComponent<FollowFraming>();
+    EXPECT_EQ(copiedFraming->screenY, 0.7f);
+    EXPECT_EQ(copiedFraming->damping, (Vector3{0, 2, 0}));
+    const auto copiedNoise = copied->GetPipelineComponent<CameraNoise>();
+    EXPECT_EQ(copiedNoise->profile, noise->profile);
+    EXPECT_EQ(copiedNoise->amplitudeGain, 0.3f);
+    EXPECT_EQ(copiedNoise->frequencyGain, 2);
+}
+
+TEST_F(VirtualCameraTest, HighestPriorityDrivesAndTheLastEnabledWinsATie) {
+    rig->GetTransform()->SetPosition({0, 1, -10});
+    const auto other = SceneObject::Create("Other");
+    other->GetTransform()->SetPosition({0, 2, -10});
+    auto otherCam = other->AddComponent<VirtualCamera>();
+    Step();
+    EXPECT_EQ(CameraPosition().y, 2);  // same priority, enabled last
+    otherCam->priority = 5;
+    Step();
+    EXPECT_EQ(CameraPosition().y, 1);
+    vcam->SetEnabled(false);
+    Step();
+    EXPECT_EQ(CameraPosition().y, 2);
+    DestroyImmediate(other);
+    EXPECT_FALSE(VirtualCameraDriver::ActiveVirtualCamera());
+    Step();
+    EXPECT_EQ(CameraPosition().y, 2);  // nothing drives: the camera stays
+}
+
+}  // namespace
+}  // namespace Ostrel
+
+OSTREL_REGISTER_TYPE(Ostrel::StageRecorder);
+OSTREL_REGISTER_TYPE(Ostrel::Climber);

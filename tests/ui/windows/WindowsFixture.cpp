@@ -1,0 +1,79 @@
+#include "tests/ui/windows/WindowsFixture.h"
+
+#include "content/ABResourcesMgr.h"
+#include "platform/catalog/Catalog.h"
+#include "platform/catalog/ContentPackBuilder.h"
+#include "platform/engine/Canvas.h"
+#include "platform/engine/CanvasScaler.h"
+#include "platform/engine/EventSystem.h"
+#include "platform/engine/GraphicRaycaster.h"
+#include "platform/engine/RectTransform.h"
+
+OSTREL_REGISTER_TYPE(WindowsTest::FadeWindow);
+OSTREL_REGISTER_TYPE(WindowsTest::GrowWindow);
+OSTREL_REGISTER_TYPE(WindowsTest::SlideWindow);
+OSTREL_REGISTER_TYPE(WindowsTest::PopWindow);
+
+namespace WindowsTest {
+
+void WindowsFixture::SetUp() {
+    PlayerFixture::SetUp();
+    uiRoot = Ostrel::SceneObject::CreateUI("UI Root");
+    Ostrel::RefCast<Ostrel::RectTransform>(uiRoot->GetTransform())->SetSizeDelta({1080, 1920});
+    uiRoot->AddComponent<Ostrel::Canvas>();
+    uiRoot->AddComponent<Ostrel::CanvasScaler>()->referenceResolution = {1080, 1920};
+    uiRoot->AddComponent<Ostrel::GraphicRaycaster>();
+    Ostrel::SceneObject::Create("EventSystem")->AddComponent<Ostrel::EventSystem>();
+}
+
+void WindowsFixture::TearDown() {
+    manager = nullptr;
+    uiRoot = nullptr;
+    PlayerFixture::TearDown();
+}
+
+void WindowsFixture::MakeManager() {
+    const auto object = Ostrel::SceneObject::Create("UIManager");
+    object->SetActive(false);
+    manager = object->AddComponent<Game::UI::UIManager>();
+    manager->uiRootTrans = uiRoot->GetTransform();
+    manager->m_uiRootCanvas = uiRoot->GetComponent<Ostrel::Canvas>();
+    manager->m_uiRootCanvasScaler = uiRoot->GetComponent<Ostrel::CanvasScaler>();
+    object->SetActive(true);
+}
+
+void WindowsFixture::AddTemplates(const std::map<std::string, std::string>& templates) {
+    Ostrel::ContentPackBuilder pack("windows");
+    for (const auto& [key, text] : templates) pack.Add({key, "template", key + ".json"}, std::string_view(text));
+    auto added = Ostrel::Catalog::Current().AddCatalog(pack.ToMemorySource());
+    for (int i = 0; i < 20 && !added.IsDone(); ++i) Step();
+    ASSERT_TRUE(added.IsDone());
+    for (const auto& [key, text] : templates) {
+        auto load = ABResourcesMgr::Instance().LoadResource<Ostrel::SceneObject>(key);
+        RunUntilDone(load, 20);
+    }
+}
+
+Timing WindowsFixture::Measure(const std::function<Ostrel::Task<>(std::function<void()>)>& start, int maxFrames,
+                               int settleFrames) {
+    struct State {
+        Timing timing;
+        int frame = 0;
+    };
+    const auto state = std::make_shared<State>();
+    auto task = start([state] {
+        ++state->timing.completions;
+        if (state->timing.completionFrame < 0) state->timing.completionFrame = state->frame;
+    });
+    if (task.IsCompleted()) state->timing.taskFrame = 0;
+    const auto note = [&] {
+        ++state->frame;
+        Step();
+        if (task.IsCompleted() && state->timing.taskFrame < 0) state->timing.taskFrame = state->frame;
+    };
+    while (state->frame < maxFrames && (state->timing.taskFrame < 0 || state->timing.completions == 0)) note();
+    for (int i = 0; i < settleFrames; ++i) note();
+    return state->timing;
+}
+
+}  // namespace WindowsTest

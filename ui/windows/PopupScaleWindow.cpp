@@ -1,0 +1,93 @@
+#include "ui/windows/PopupScaleWindow.h"
+
+#include "platform/async/Async.h"
+#include "platform/engine/FieldVisitor.h"
+#include "platform/engine/Log.h"
+#include "platform/tween/TransformTweens.h"
+#include "platform/tween/UiTweens.h"
+#include "sound/SoundMgr.h"
+
+OSTREL_REGISTER_TYPE(Game::UI::PopupScaleWindow);
+
+namespace Game::UI {
+
+namespace {
+constexpr float PopInTime = 0.4f;
+constexpr int AnimatorEnterMs = 1200;
+constexpr float DelayedElementDelay = 2.5f;
+constexpr float DelayedElementTime = 0.6f;
+constexpr int DelayedElementMs = 3100;
+constexpr float GrowOutScale = 1.2f;
+constexpr float GrowOutTime = 0.2f;
+constexpr int GrowOutMs = 200;
+
+Ostrel::Vector3 Uniform(float s) { return {s, s, s}; }
+}  // namespace
+
+Ostrel::Task<> PopupScaleWindow::EnterAnimation(UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    if (cg) cg->alpha = 1;
+    const Ostrel::Ref<Ostrel::Transform> target = content ? content : GetTransform();
+    if (!an) an = GetSceneObject()->GetComponent<Ostrel::Animator>();
+    if (an) {
+        target->SetLocalScale(Ostrel::Vector3::One());
+        an->SetEnabled(true);
+        an->Play("EnterWindow", 0, 0);
+        co_await Ostrel::Async::Delay(AnimatorEnterMs);
+        if (onComplete) onComplete();
+        co_return;
+    }
+    target->SetLocalScale(Uniform(fromScale));
+    auto popIn = Ostrel::Tweens::LocalScale(target, Uniform(toScale), PopInTime);
+    popIn.SetEase(tweenEase);
+    if (onComplete) popIn.OnComplete(std::move(onComplete));
+    if (delayShowBtn) {
+        delayShowBtn->SetLocalScale(Ostrel::Vector3::Zero());
+        Ostrel::Tweens::LocalScale(delayShowBtn, Ostrel::Vector3::One(), DelayedElementTime)
+            .SetEase(Ostrel::Ease::OutBack)
+            .SetDelay(DelayedElementDelay);
+        co_await Ostrel::Async::Delay(DelayedElementMs);
+    }
+}
+
+Ostrel::Task<> PopupScaleWindow::ExitAnimation(UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    // A destroyed sound manager answers none: the hide goes on without the effect.
+    if (const auto& sound = SoundMgr::Instance()) sound->PlaySound("UI_Close");
+    if (const auto animator = GetSceneObject()->GetComponent<Ostrel::Animator>()) animator->SetEnabled(false);
+    if (!isFadeScaleOut || !content) {
+        if (onComplete) onComplete();
+        co_return;
+    }
+    if (!cg) {
+        Ostrel::Log::Error("canvasgroup null error");
+        if (onComplete) onComplete();
+        co_return;
+    }
+    Ostrel::Tweens::LocalScale(content, Uniform(GrowOutScale), GrowOutTime);
+    auto fade = Ostrel::Tweens::Alpha(cg, 0, GrowOutTime);
+    if (onComplete) fade.OnComplete(std::move(onComplete));
+    co_await Ostrel::Async::Delay(GrowOutMs);
+}
+
+void PopupScaleWindow::OnClickBgMask() {
+    if (!IsLock()) Hide(true);
+}
+
+void PopupScaleWindow::OnAndroidBackDown() {
+    if (!IsLock()) Hide(true);
+}
+
+void PopupScaleWindow::Reflect(Ostrel::FieldVisitor& visitor) {
+    BaseWindow::Reflect(visitor);
+    visitor.Field("content", content);
+    visitor.Field("fromScale", fromScale);
+    visitor.Field("toScale", toScale);
+    visitor.Field("scaleTime", scaleTime);
+    visitor.Field("tweenEase", tweenEase);
+    visitor.Field("cg", cg);
+    visitor.Field("isPlaySoundStartShow", isPlaySoundStartShow);
+    visitor.Field("isFadeScaleOut", isFadeScaleOut);
+    visitor.Field("delayShowBtn", delayShowBtn);
+    visitor.Field("an", an);
+}
+
+}  // namespace Game::UI

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine/CanvasGroup.h"
+#include "ui/core/BaseWindow.h"
+#include "ui/core/IWindowAnimation.h"
+
+namespace Game::UI {
+
+// Base of windows that appear at once and, on a hide, fade out while they grow to toScale.
+// The canvas group is the one on the window's own object, added on first use when missing.
+//
+// The growth targets the window's own transform: a window destroyed mid-exit ends its tweens
+// quietly and its completion action never runs; the task still completes after its wait.
+class ScaleFadeOutWindow : public BaseWindow, public IWindowAnimation {
+    OSTREL_OBJECT(ScaleFadeOutWindow, BaseWindow)
+
+public:
+    float toScale = 1.2f;
+    float scaleTime = 0.4f;
+
+    // Scale and alpha back to 1, then one frame.
+    Ostrel::Task<> EnterAnimation(UIWindowContextData::Ptr showData, std::function<void()> onComplete) override;
+    // Alpha to 0 and scale to toScale over scaleTime; the completion action when the growth ends.
+    Ostrel::Task<> ExitAnimation(UIWindowContextData::Ptr hideData, std::function<void()> onComplete) override;
+
+    void Reflect(Ostrel::FieldVisitor& visitor) override;
+
+protected:
+    ScaleFadeOutWindow() = default;
+
+private:
+    const Ostrel::Ref<Ostrel::CanvasGroup>& cg();
+
+    Ostrel::Ref<Ostrel::CanvasGroup> _cg;
+};
+
+}  // namespace Game::UI
