@@ -22,20 +22,20 @@ public:
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !run.error_occurred) {
                 // The adjusted time is in the run's unit; the multiplier is that unit's per second.
-                times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
-                                                       benchmark::GetTimeUnitMultiplier(run.time_unit));
+                times[run.benchmark_name()].push_back(run.GetAdjustedRealTime() /
+                                                      benchmark::GetTimeUnitMultiplier(run.time_unit));
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     // Seconds per iteration of each repetition; empty when the benchmark did not run.
     std::vector<double> Seconds(const std::string& name) const {
-        const auto it = times_.find(name);
-        return it == times_.end() ? std::vector<double>{} : it->second;
+        const auto it = times.find(name);
+        return it == times.end() ? std::vector<double>{} : it->second;
     }
 
 private:
-    std::map<std::string, std::vector<double>> times_;
+    std::map<std::string, std::vector<double>> times;
 };
 
 struct Pair {

@@ -27,24 +27,24 @@ class LoopbackServer {
 public:
     LoopbackServer() {
         // One request per connection: kept-alive connections would hold every server thread.
-        server_.set_keep_alive_max_count(1);
-        server_.Get("/small", [](const httplib::Request&, httplib::Response& response) {
+        server.set_keep_alive_max_count(1);
+        server.Get("/small", [](const httplib::Request&, httplib::Response& response) {
             response.set_content(std::string(1024, 'x'), "application/octet-stream");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        port = server.bind_to_any_port("127.0.0.1");
+        thread = std::thread([this] { server.listen_after_bind(); });
+        while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~LoopbackServer() {
-        server_.stop();
-        thread_.join();
+        server.stop();
+        thread.join();
     }
-    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/small"; }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/small"; }
 
 private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::thread thread_;
+    httplib::Server server;
+    int port = 0;
+    std::thread thread;
 };
 
 LoopbackServer& Server() {

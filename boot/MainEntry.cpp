@@ -1,12 +1,12 @@
 #include "boot/MainEntry.h"
 
+#include "boot/BootSettings.h"
 #include "boot/CdnConfig.h"
 #include "content/ABResourcesMgr.h"
 #include "platform/async/Async.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/catalog/TextAsset.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
@@ -20,7 +20,7 @@ constexpr float FullBarWidth = 5.619f;
 }
 
 std::string& MainEntry::LoadPath() {
-    static std::string path = Ostrel::DeploymentSettings::Current().LocalContentUrl();
+    static std::string path = BootSettings::LocalContentUrl();
     return path;
 }
 
@@ -30,7 +30,7 @@ void MainEntry::Reflect(Ostrel::FieldVisitor& visitor) {
 }
 
 void MainEntry::OnFirstFrame() {
-    if (Ostrel::Application::DeviceUniqueIdentifier() != Ostrel::DeploymentSettings::Current().testDeviceId) {
+    if (Ostrel::Application::DeviceUniqueIdentifier() != BootSettings::testDeviceId.Value()) {
         LoadPath() = CdnConfig::cdn_url() + "/?path=";
     } else {
         Ostrel::Log::Info("TestLoadPath");
@@ -48,7 +48,7 @@ Ostrel::Task<> MainEntry::StartLoad() {
     SetSrLength(0.7f);
 
     const std::vector<std::uint8_t> module = co_await LoadAssByte("HotUpdate.dll");
-    Ostrel::CodeModule::Load(module, Ostrel::DeploymentSettings::Current().moduleSigningPublicKey);
+    Ostrel::CodeModule::Load(module, BootSettings::moduleSigningPublicKey.Value());
     SetSrLength(1.0f);
 
     co_await Ostrel::Async::DelayFrame(4);

@@ -1,7 +1,16 @@
+# The helpers every folder's CMakeLists.txt uses.
+#
+# Target names follow one scheme: a library is its layer's prefix and its folder, slashes as
+# underscores (`ostrel_<folder>` for the platform, `game_<folder>` for the system, e.g.
+# ostrel_engine, game_ui_core), with the alias `Ostrel::<folder>` (Ostrel::engine,
+# Ostrel::ui_core) for projects that use ours; a test program is its library's name and
+# `_tests`; a tool or program of a layer is the prefix and what it is (ostrel_packtool,
+# game_player, game_samplepack).
+
 # Sources named with SOURCES, plus every .cpp of the calling folder and of its detail/ folder
 # with GLOB (new files then need no edit here). Sets `sources` in the caller.
 macro(ostrel_collect_sources)
-  cmake_parse_arguments(ARG "GLOB" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GLOB;HTTP" "" "SOURCES;DEPS" ${ARGN})
   set(sources ${ARG_SOURCES})
   if(ARG_GLOB)
     file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
@@ -9,19 +18,59 @@ macro(ostrel_collect_sources)
   endif()
 endmacro()
 
-# ostrel_library(name [SOURCES ...] [GLOB] DEPS ...): one shared library for one folder.
-function(ostrel_library name)
-  ostrel_collect_sources(${ARGN})
-  add_library(${name} ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+# Our warnings on one of our targets; errors only where OSTREL_WERROR is on (the default for
+# the top-level project, off when another project adds ours).
+function(ostrel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers
+                                           $<$<BOOL:${OSTREL_WERROR}>:-Werror>)
 endfunction()
 
-# ostrel_test(name [SOURCES ...] [GLOB] DEPS ...): one test program, each test in its own process.
+# C++20 with coroutines as a usage requirement: whoever links the target compiles as we do.
+function(ostrel_cxx20 target scope)
+  target_compile_features(${target} ${scope} cxx_std_20)
+  # GCC before 11 enables coroutines only on request.
+  target_compile_options(${target} ${scope}
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,11>>:-fcoroutines>)
+endfunction()
+
+# ostrel_library(name [SOURCES ...] [GLOB] DEPS ...): one shared library for one folder, with
+# its alias Ostrel::<name without its layer prefix>. Shared: the hot-update module links
+# against the same engine, and type registrations in any object file always run.
+function(ostrel_library name)
+  ostrel_collect_sources(${ARGN})
+  add_library(${name} SHARED ${sources})
+  string(REGEX REPLACE "^(ostrel|game)_" "" alias ${name})
+  add_library(Ostrel::${alias} ALIAS ${name})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  ostrel_cxx20(${name} PUBLIC)
+  ostrel_warnings(${name})
+endfunction()
+
+# ostrel_program(name SOURCES ... DEPS ...): a tool or executable of ours.
+function(ostrel_program name)
+  ostrel_collect_sources(${ARGN})
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  ostrel_cxx20(${name} PRIVATE)
+  ostrel_warnings(${name})
+endfunction()
+
+# ostrel_test(name [SOURCES ...] [GLOB] [HTTP] DEPS ...): one test program, each test in its
+# own process, labelled with its folder under tests/ (ctest -L platform/web). HTTP links the
+# loopback HTTP server library.
 function(ostrel_test name)
   ostrel_collect_sources(${ARGN})
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ostrel_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  if(ARG_HTTP)
+    target_link_libraries(${name} PRIVATE PkgConfig::HTTPLIB Threads::Threads)
+  endif()
+  # Modules loaded by a test resolve engine symbols from the test program.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
+  ostrel_cxx20(${name} PRIVATE)
+  ostrel_warnings(${name})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${folder} ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1")
 endfunction()

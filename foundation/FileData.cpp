@@ -1,8 +1,6 @@
 #include "foundation/FileData.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -15,10 +13,10 @@
 #include <system_error>
 
 #include "foundation/Debugger.h"
+#include "foundation/FoundationSettings.h"
 #include "foundation/SaveScramble.h"
 #include "foundation/Utf8.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Files.h"
 
 namespace {
@@ -33,48 +31,6 @@ void CheckFileName(const std::string& fileName, const std::string& fullPath) {
     if (bad)
         throw std::filesystem::filesystem_error("invalid save-file name", fullPath,
                                                 std::make_error_code(std::errc::invalid_argument));
-}
-
-[[noreturn]] void Fail(const char* what, const std::string& path) {
-    throw std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-}
-
-// The whole file straight into the text that GetD answers: one read, no second buffer.
-std::string ReadWhole(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) Fail("cannot open file", path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) Fail("cannot read file", path);
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        Fail("cannot read a folder", path);
-    }
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) {
-            // At the expected end: only a file that grew meanwhile has more.
-            char chunk[4096];
-            const ssize_t n = ::read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) Fail("read failed", path);
-            if (n == 0) break;
-            bytes.append(chunk, static_cast<std::size_t>(n));
-            filled = bytes.size();
-            continue;
-        }
-        const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail("read failed", path);
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    return bytes;
 }
 
 std::span<const std::uint8_t> BytesOf(std::string_view text) {
@@ -189,7 +145,7 @@ const std::string& FileData::prePath() {
 
 std::uint8_t FileData::KeyByte() {
     // One key for the whole run: files written with another key would not read back.
-    static const std::uint8_t key = Ostrel::DeploymentSettings::Current().saveFileKey;
+    static const std::uint8_t key = FoundationSettings::saveFileKey.Value();
     return key;
 }
 
@@ -215,7 +171,7 @@ std::string FileData::GetD(const std::string& fileName) {
         Debugger::Log("file not exist ");
         return "";
     }
-    std::string text = ReadWhole(fullPath);
+    std::string text = Ostrel::Files::ReadAllText(fullPath);
     if (text.empty()) return text;
     Game::ScrambleBytes({reinterpret_cast<std::uint8_t*>(text.data()), text.size()}, KeyByte());
     if (Game::Utf8::IsValid(text)) return text;

@@ -6,7 +6,7 @@
 #include "platform/async/Async.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/gamesdk/AntiAddiction.h"
@@ -35,8 +35,8 @@ std::string Message(const std::exception_ptr& failure) {
 }  // namespace
 
 Login1::Login1()
-    : clientID(Ostrel::DeploymentSettings::Current().gamePlatformClientId),
-      token(Ostrel::DeploymentSettings::Current().clientToken) {}
+    : clientID(Ostrel::BackendSettings::gamePlatformClientId.Value()),
+      token(Ostrel::BackendSettings::clientToken.Value()) {}
 
 Ostrel::Task<bool> Login1::PlayerLogin() {
     bool stored = false;
@@ -44,7 +44,7 @@ Ostrel::Task<bool> Login1::PlayerLogin() {
         Ostrel::TapConfig config;
         config.clientId = clientID;
         config.clientToken = token;
-        config.serverUrl = Ostrel::DeploymentSettings::Current().backendServer;
+        config.serverUrl = Ostrel::BackendSettings::backendServer.Value();
         config.region = Ostrel::TapRegion::MainlandChina;
         config.analyticsEnabled = true;
         config.analyticsChannel = "taptap";

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace Player {
+namespace PlayerProgram {
 
 // The player's exit codes, listed in the usage text and the README.
 enum ExitCode : int {
@@ -10,4 +10,4 @@ enum ExitCode : int {
     CannotStart = 3,  // settings, data folder or start-up content unusable
 };
 
-}  // namespace Player
+}  // namespace PlayerProgram

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-namespace Player {
+namespace PlayerProgram {
 namespace {
 
 int WholeNumber(std::string_view option, const std::string& text, int least, int most) {
@@ -46,7 +46,7 @@ const Option Options[] = {
     {"--data", nullptr, "DIR",
      "persistent data folder (default: ~/.local/share/ostrel-player, or under $XDG_DATA_HOME)",
      [](Arguments& a, const std::string& v) { a.dataFolder = v; }},
-    {"--device-id", nullptr, "ID", "the device's unique identifier (default: the default test device's)",
+    {"--device-id", nullptr, "ID", "the device's unique identifier (default: an ordinary device, not the test device)",
      [](Arguments& a, const std::string& v) { a.deviceId = v; }},
     {"--frames", nullptr, "N", "run exactly N frames, 1 to 2147483647",
      [](Arguments& a, const std::string& v) { a.frames = WholeNumber("--frames", v, 1, INT_MAX); }},
@@ -140,4 +140,4 @@ std::string UsageText() {
     return text;
 }
 
-}  // namespace Player
+}  // namespace PlayerProgram

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace Player {
+namespace PlayerProgram {
 
 // What the command line asks for.
 enum class Command { Run, Help, Version };
@@ -30,4 +30,4 @@ Arguments ParseArguments(const std::vector<std::string>& args);
 // The usage text: synopsis, every option, the exit codes.
 std::string UsageText();
 
-}  // namespace Player
+}  // namespace PlayerProgram

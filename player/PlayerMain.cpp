@@ -9,29 +9,29 @@
 #include "player/PlayerRun.h"
 
 int main(int argc, char** argv) {
-    Player::Arguments args;
+    PlayerProgram::Arguments args;
     try {
-        args = Player::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+        args = PlayerProgram::ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
     } catch (const std::exception& e) {
         std::cerr << "player: " << e.what() << "\n(player --help lists the options)\n";
-        return Player::ExitCode::UsageError;
+        return PlayerProgram::ExitCode::UsageError;
     }
     switch (args.command) {
-        case Player::Command::Help: std::cout << Player::UsageText(); return Player::ExitCode::Reached;
-        case Player::Command::Version:
+        case PlayerProgram::Command::Help: std::cout << PlayerProgram::UsageText(); return PlayerProgram::ExitCode::Reached;
+        case PlayerProgram::Command::Version:
             std::cout << "player " << OSTREL_VERSION << "\n";
-            return Player::ExitCode::Reached;
-        case Player::Command::Run: break;
+            return PlayerProgram::ExitCode::Reached;
+        case PlayerProgram::Command::Run: break;
     }
     try {
-        return Player::Run(args);
-    } catch (const Player::StartupError& e) {
+        return PlayerProgram::Run(args);
+    } catch (const PlayerProgram::StartupError& e) {
         std::cout.flush();
         std::cerr << "player: cannot start: " << e.what() << "\n";
-        return Player::ExitCode::CannotStart;
+        return PlayerProgram::ExitCode::CannotStart;
     } catch (const std::exception& e) {
         std::cout.flush();
         std::cerr << "player: " << e.what() << "\n";
-        return Player::ExitCode::NotReached;
+        return PlayerProgram::ExitCode::NotReached;
     }
 }

@@ -10,17 +10,18 @@
 
 #include "boot/MainEntry.h"
 #include "platform/backend/BackendClient.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/backend/BackendServer.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
-#include "platform/engine/DeploymentSettings.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "player/ExitCodes.h"
 
-namespace Player {
+namespace PlayerProgram {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -45,42 +46,43 @@ std::string DefaultDataFolder() {
 // When a run stops, measured in frames and wall-clock or game time.
 class Budget {
 public:
-    explicit Budget(const Arguments& args) : args(args), started(Clock::now()) {}
+    explicit Budget(const Arguments& args) : args_(args), started_(Clock::now()) {}
 
     void FrameDone(const Ostrel::Player& player) {
-        ++frames;
-        if (!player.TransfersInFlight()) ++framesWithoutTransfers;
+        ++frames_;
+        if (!player.TransfersInFlight()) ++framesWithoutTransfers_;
     }
 
     bool Spent() const {
-        if (args.frames) return frames >= *args.frames;
-        if (args.seconds)
-            return (args.realTime ? WallSeconds() : Ostrel::Time::UnscaledTimeSinceStart()) >= *args.seconds;
+        if (args_.frames) return frames_ >= *args_.frames;
+        if (args_.seconds)
+            return (args_.realTime ? WallSeconds() : Ostrel::Time::UnscaledTimeSinceStart()) >= *args_.seconds;
         // Frames alone would end a boot that waits on a slow server: frames with transfers in
         // flight do not count, as long as the run is within its wall-clock time.
-        return framesWithoutTransfers >= DefaultFrames || (frames >= DefaultFrames && WallSeconds() >= DefaultSeconds);
+        return framesWithoutTransfers_ >= DefaultFrames ||
+               (frames_ >= DefaultFrames && WallSeconds() >= DefaultSeconds);
     }
 
     std::string Describe() const {
         std::ostringstream text;
-        if (args.frames) {
-            text << *args.frames << (*args.frames == 1 ? " frame" : " frames");
-        } else if (args.seconds) {
-            text << *args.seconds << " s of " << (args.realTime ? "wall-clock" : "game") << " time";
+        if (args_.frames) {
+            text << *args_.frames << (*args_.frames == 1 ? " frame" : " frames");
+        } else if (args_.seconds) {
+            text << *args_.seconds << " s of " << (args_.realTime ? "wall-clock" : "game") << " time";
         } else {
             text << DefaultFrames << " frames, those with transfers in flight not counted within " << DefaultSeconds
-                 << " s; " << frames << " frames in " << static_cast<int>(WallSeconds() * 1000) << " ms";
+                 << " s; " << frames_ << " frames in " << static_cast<int>(WallSeconds() * 1000) << " ms";
         }
         return text.str();
     }
 
 private:
-    double WallSeconds() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+    double WallSeconds() const { return std::chrono::duration<double>(Clock::now() - started_).count(); }
 
-    const Arguments& args;
-    Clock::time_point started;
-    int frames = 0;
-    int framesWithoutTransfers = 0;
+    const Arguments& args_;
+    Clock::time_point started_;
+    int frames_ = 0;
+    int framesWithoutTransfers_ = 0;
 };
 
 // Causes of failures as the player saw them: content operations that failed and the last
@@ -118,10 +120,11 @@ Ostrel::Ref<MainEntry> LoadStartupScene(Ostrel::Player& player, const std::files
     return component;
 }
 
-Ostrel::DeploymentSettings LoadSettings(const Arguments& args) {
-    if (args.settingsFile.empty()) return Ostrel::DeploymentSettings::Defaults();
+// The settings of every layer linked in, from one file; none: every default.
+Ostrel::SettingValues LoadSettings(const Arguments& args) {
+    if (args.settingsFile.empty()) return {};
     try {
-        return Ostrel::DeploymentSettings::Load(args.settingsFile);
+        return Ostrel::SettingValues::Load(args.settingsFile);
     } catch (const std::exception& e) {
         throw StartupError(e.what());
     }
@@ -143,14 +146,18 @@ std::unique_ptr<Ostrel::Player> StartPlayer(const Arguments& args) {
 // The online clients reach the backend the settings name; with none named, the local backend
 // runs inside this process on a loopback port, its files under the persistent data folder.
 std::unique_ptr<Ostrel::BackendServer> StartEmbeddedBackend() {
-    const Ostrel::DeploymentSettings settings = Ostrel::DeploymentSettings::Current();
-    Ostrel::BackendEndpoint::Current().Configure(
-        settings.backendServer, {settings.gamePlatformClientId, settings.clientToken}, settings.onlineTimeLimitSeconds);
-    if (!settings.backendServer.empty()) return nullptr;
+    using Online = Ostrel::BackendSettings;
+    const Ostrel::SettingValues settings = Ostrel::SettingValues::Current();
+    const std::string server = Online::backendServer.ValueIn(settings);
+    const std::string clientId = Online::gamePlatformClientId.ValueIn(settings);
+    const std::string clientToken = Online::clientToken.ValueIn(settings);
+    Ostrel::BackendEndpoint::Current().Configure(server, {clientId, clientToken},
+                                                 Online::onlineTimeLimitSeconds.ValueIn(settings));
+    if (!server.empty()) return nullptr;
     Ostrel::BackendOptions options;
     options.dataFolder = std::filesystem::path(Ostrel::Application::PersistentDataPath()) / "Backend";
-    options.clientId = settings.gamePlatformClientId;
-    options.clientToken = settings.clientToken;
+    options.clientId = clientId;
+    options.clientToken = clientToken;
     try {
         auto backend = std::make_unique<Ostrel::BackendServer>(std::move(options));
         Ostrel::BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
@@ -183,7 +190,7 @@ void ReportNotReached(const Budget& budget, const FailureRecord& failures) {
 int Run(const Arguments& args) {
     // Before the player: its log sink writes here until the player is gone.
     FailureRecord failures;
-    Ostrel::DeploymentSettings::SetCurrent(LoadSettings(args));
+    Ostrel::SettingValues::SetCurrent(LoadSettings(args));
     // Outlives the player, whose clients may still have calls to it in flight.
     std::unique_ptr<Ostrel::BackendServer> embeddedBackend;
     const std::unique_ptr<Ostrel::Player> player = StartPlayer(args);
@@ -232,4 +239,4 @@ int Run(const Arguments& args) {
     return ExitCode::NotReached;
 }
 
-}  // namespace Player
+}  // namespace PlayerProgram

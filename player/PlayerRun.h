@@ -4,7 +4,7 @@
 
 #include "player/PlayerArguments.h"
 
-namespace Player {
+namespace PlayerProgram {
 
 // The player cannot start the boot: settings, data folder or start-up content unusable.
 class StartupError : public std::runtime_error {
@@ -17,4 +17,4 @@ public:
 // throws StartupError.
 int Run(const Arguments& args);
 
-}  // namespace Player
+}  // namespace PlayerProgram

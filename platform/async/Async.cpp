@@ -4,7 +4,6 @@
 #include <limits>
 #include <utility>
 
-#include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
 #include "platform/engine/Time.h"
 
@@ -18,15 +17,7 @@ constexpr auto LaterFirst = [](const auto& a, const auto& b) {
 }  // namespace
 
 namespace Detail {
-void ReportUnobserved(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        Log::Error(e.what());
-    } catch (...) {
-        Log::Error("unknown exception in a task");
-    }
-}
+void ReportUnobserved(std::exception_ptr error) { Player::ReportException(std::move(error)); }
 }  // namespace Detail
 
 AsyncScheduler::AsyncScheduler(Player& player) {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/backend/BackendServer.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "platform/backend/BackendSettings.h"
 
 namespace {
 
@@ -63,9 +63,10 @@ Ostrel::BackendOptions Parse(const std::vector<std::string>& args) {
         }
     }
     if (options.dataFolder.empty() || settings.empty()) throw std::invalid_argument("--data and --settings are needed");
-    const Ostrel::DeploymentSettings loaded = Ostrel::DeploymentSettings::Load(settings);
-    options.clientId = loaded.gamePlatformClientId;
-    options.clientToken = loaded.clientToken;
+    // The player's settings file: of its settings, this program knows the online ones.
+    const auto loaded = Ostrel::SettingValues::Load(settings, Ostrel::SettingValues::Unknown::Skipped);
+    options.clientId = Ostrel::BackendSettings::gamePlatformClientId.ValueIn(loaded);
+    options.clientToken = Ostrel::BackendSettings::clientToken.ValueIn(loaded);
     return options;
 }
 

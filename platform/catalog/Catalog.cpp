@@ -3,14 +3,13 @@
 #include "platform/catalog/detail/CatalogCore.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Player.h"
-#include "platform/web/WebService.h"
 
 namespace Ostrel {
 
 namespace fs = std::filesystem;
 
-Catalog::Catalog(Player& player) : core(std::make_shared<CatalogCore>(player)) {
-    std::weak_ptr<CatalogCore> weak = core;
+Catalog::Catalog(Player& player) : core_(std::make_shared<CatalogCore>(player)) {
+    std::weak_ptr<CatalogCore> weak = core_;
     player.AddPhaseHook(FramePhase::ContentOperations, [weak] {
         if (auto c = weak.lock()) c->RunReady();
     });
@@ -20,88 +19,88 @@ Catalog::~Catalog() = default;
 
 Catalog& Catalog::Current() { return Player::Current().Service<Catalog>(); }
 
-const fs::path& Catalog::RuntimePath() const { return core->runtimePath; }
-void Catalog::SetRuntimePath(fs::path path) { core->runtimePath = std::move(path); }
-const fs::path& Catalog::CachePath() const { return core->cachePath; }
-void Catalog::SetCachePath(fs::path path) { core->cachePath = std::move(path); }
+const fs::path& Catalog::RuntimePath() const { return core_->RuntimePath(); }
+void Catalog::SetRuntimePath(fs::path path) { core_->SetRuntimePath(std::move(path)); }
+const fs::path& Catalog::CachePath() const { return core_->Cache().Folder(); }
+void Catalog::SetCachePath(fs::path path) { core_->Cache().SetFolder(std::move(path)); }
 
 void Catalog::SetPlaceholderResolver(std::function<std::optional<std::string>(std::string_view)> resolver) {
-    core->resolver = std::move(resolver);
+    core_->Lookup().SetResolver(std::move(resolver));
 }
 
 void Catalog::SetFailureListener(std::function<void(const std::string& error)> listener) {
-    core->failureListener = std::move(listener);
+    core_->SetFailureListener(std::move(listener));
 }
 
 ContentHandle Catalog::InitializeAsync(bool autoReleaseHandle) {
-    auto op = core->NewOperation("initialisation");
+    auto op = core_->NewOperation("initialisation");
     std::string error;
-    if (!core->initialised) {
-        const fs::path path = core->runtimePath / "catalog.json";
+    if (!core_->Initialised()) {
+        const fs::path path = core_->RuntimePath() / "catalog.json";
         std::error_code ec;
         if (fs::exists(path, ec)) {
             try {
-                core->AddCatalogBytes(std::make_shared<LocalFolderSource>(core->runtimePath), Files::ReadAll(path),
-                                      path.string());
+                core_->AddCatalogBytes(std::make_shared<LocalFolderSource>(core_->RuntimePath()), Files::ReadAll(path),
+                                       path.string());
             } catch (const std::exception& e) {
                 error = std::string("initialisation failed: ") + e.what();
             }
         }
-        core->initialised = error.empty();
+        if (error.empty()) core_->SetInitialised();
     }
-    core->Finish(op, error, autoReleaseHandle);
+    core_->Finish(op, error, autoReleaseHandle);
     return ContentHandle(op);
 }
 
 ContentHandle Catalog::CheckForCatalogUpdates(bool autoReleaseHandle) {
-    auto op = core->NewOperation("catalog update check");
-    core->CheckUpdates(op, autoReleaseHandle);
+    auto op = core_->NewOperation("catalog update check");
+    core_->Updates().Check(op, autoReleaseHandle);
     return ContentHandle(op);
 }
 
 ContentHandle Catalog::UpdateCatalogs(std::vector<std::string> catalogIds, bool autoReleaseHandle) {
-    auto op = core->NewOperation("catalog update");
-    core->ApplyUpdates(op, std::move(catalogIds), autoReleaseHandle);
+    auto op = core_->NewOperation("catalog update");
+    core_->Updates().Apply(op, std::move(catalogIds), autoReleaseHandle);
     return ContentHandle(op);
 }
 
 ContentHandle Catalog::LoadContentCatalog(const fs::path& path, std::string providerSuffix) {
     (void)providerSuffix;  // one provider per asset type here: nothing to tell apart
-    auto op = core->NewOperation("catalog '" + path.string() + "'");
+    auto op = core_->NewOperation("catalog '" + path.string() + "'");
     std::string error;
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
         error = "catalog '" + path.string() + "': the file is missing";
     } else {
         try {
-            op->catalogId = core->AddCatalogBytes(std::make_shared<LocalFolderSource>(path.parent_path()),
-                                                  Files::ReadAll(path), path.string());
+            op->catalogId = core_->AddCatalogBytes(std::make_shared<LocalFolderSource>(path.parent_path()),
+                                                   Files::ReadAll(path), path.string());
         } catch (const std::exception& e) {
             error = e.what();
         }
     }
-    core->Finish(op, error);
+    core_->Finish(op, error);
     return ContentHandle(op);
 }
 
 ContentHandle Catalog::AddCatalog(std::shared_ptr<ContentSource> source, std::string catalogFile) {
-    auto op = core->NewOperation("catalog '" + catalogFile + "'");
+    auto op = core_->NewOperation("catalog '" + catalogFile + "'");
     std::string error;
     try {
         const auto bytes = source->Read(catalogFile);
-        op->catalogId = core->AddCatalogBytes(source, bytes, source->Describe() + "/" + catalogFile);
+        op->catalogId = core_->AddCatalogBytes(source, bytes, source->Describe() + "/" + catalogFile);
     } catch (const std::exception& e) {
         error = "catalog '" + catalogFile + "' in " + source->Describe() + ": " + e.what();
     }
-    core->Finish(op, error);
+    core_->Finish(op, error);
     return ContentHandle(op);
 }
 
 ContentHandle Catalog::LoadAsset(std::string_view keyView, const TypeInfo& type) {
     const std::string key(keyView);
-    auto op = core->NewOperation("the load of '" + key + "' as " + type.fullName);
-    std::weak_ptr<CatalogCore> weak = core;
-    core->Acquire(key, type, [weak, op, key](const Ref<Object>& asset, const std::string& error) {
+    auto op = core_->NewOperation("the load of '" + key + "' as " + type.fullName);
+    std::weak_ptr<CatalogCore> weak = core_;
+    core_->Assets().Acquire(key, type, [weak, op, key](const Ref<Object>& asset, const std::string& error) {
         auto c = weak.lock();
         if (!c) return;
         if (!error.empty()) {
@@ -110,7 +109,7 @@ ContentHandle Catalog::LoadAsset(std::string_view keyView, const TypeInfo& type)
         }
         // The asset type of the held entry, for giving it back.
         std::string assetType;
-        for (const auto& f : c->EntriesOf(key)) {
+        for (const auto& f : c->Lookup().EntriesOf(key)) {
             if (AssetTypeInfo(f.entry->type).IsA(asset->GetType())) {
                 assetType = f.entry->type;
                 break;
@@ -118,7 +117,7 @@ ContentHandle Catalog::LoadAsset(std::string_view keyView, const TypeInfo& type)
         }
         op->assets = {asset};
         op->onRelease = [weak, key, assetType] {
-            if (auto core = weak.lock()) core->ReleaseAsset({key, assetType});
+            if (auto c = weak.lock()) c->Assets().Release({key, assetType});
         };
         if (op->released) ContentHandle(op).Release();  // released while loading: give it back at once
         c->Finish(op, {});
@@ -128,20 +127,11 @@ ContentHandle Catalog::LoadAsset(std::string_view keyView, const TypeInfo& type)
 
 ContentHandle Catalog::LoadAssets(std::string_view labelView, const TypeInfo& type) {
     const std::string label(labelView);
-    auto op = core->NewOperation("the load of label '" + label + "'");
+    auto op = core_->NewOperation("the load of label '" + label + "'");
     op->isList = true;
-    std::vector<std::string> keys;
-    for (const auto& c : core->catalogs) {
-        for (const CatalogEntry& e : c->entries) {
-            const bool carries = std::find(e.labels.begin(), e.labels.end(), label) != e.labels.end();
-            if (carries && AssetTypeInfo(e.type).IsA(type) &&
-                std::find(keys.begin(), keys.end(), e.key) == keys.end()) {
-                keys.push_back(e.key);
-            }
-        }
-    }
+    const std::vector<std::string> keys = core_->Lookup().KeysWithLabel(label, type);
     if (keys.empty()) {
-        core->Finish(op, "label '" + label + "': no asset of type " + type.fullName + " carries it");
+        core_->Finish(op, "label '" + label + "': no asset of type " + type.fullName + " carries it");
         return ContentHandle(op);
     }
     struct Join {
@@ -151,7 +141,7 @@ ContentHandle Catalog::LoadAssets(std::string_view labelView, const TypeInfo& ty
     };
     auto join = std::make_shared<Join>(Join{keys.size(), {}, {}});
     for (const std::string& key : keys) join->parts.push_back(LoadAsset(key, type));
-    std::weak_ptr<CatalogCore> weak = core;
+    std::weak_ptr<CatalogCore> weak = core_;
     // The parts complete in the async phase; the label completes one phase after the last.
     auto watch = [](std::shared_ptr<Join> j, std::shared_ptr<Detail::ContentOperationState> o,
                     std::weak_ptr<CatalogCore> w) -> Task<> {
@@ -180,49 +170,41 @@ ContentHandle Catalog::LoadAssets(std::string_view labelView, const TypeInfo& ty
 
 ContentHandle Catalog::GetDownloadSize(std::string_view keyView) {
     const std::string key(keyView);
-    auto op = core->NewOperation("the download size of '" + key + "'");
+    auto op = core_->NewOperation("the download size of '" + key + "'");
     std::string error;
     try {
         std::int64_t total = 0;
-        for (const auto& f : core->WithDependencies(key)) {
-            if (f.entry->remote && !core->CachedValid(f)) total += std::max<std::int64_t>(f.entry->size, 0);
+        for (const auto& f : core_->Lookup().WithDependencies(key)) {
+            if (f.entry->remote && !core_->Cache().CachedValid(f)) total += std::max<std::int64_t>(f.entry->size, 0);
         }
         op->downloadSize = total;
     } catch (const std::exception& e) {
         error = e.what();
     }
-    core->Finish(op, error);
+    core_->Finish(op, error);
     return ContentHandle(op);
 }
 
 ContentHandle Catalog::DownloadDependencies(std::string_view keyView, bool autoReleaseHandle) {
     const std::string key(keyView);
-    auto op = core->NewOperation("the download of '" + key + "'");
-    std::vector<CatalogCore::Found> list;
+    auto op = core_->NewOperation("the download of '" + key + "'");
+    std::vector<CatalogLookup::Found> list;
     try {
-        list = core->WithDependencies(key);
+        list = core_->Lookup().WithDependencies(key);
     } catch (const std::exception& e) {
-        core->Finish(op, e.what(), autoReleaseHandle);
+        core_->Finish(op, e.what(), autoReleaseHandle);
         return ContentHandle(op);
     }
-    std::weak_ptr<CatalogCore> weak = core;
-    core->FetchAll(list, [weak, op, autoReleaseHandle](const std::string& error) {
+    std::weak_ptr<CatalogCore> weak = core_;
+    core_->Cache().FetchAll(list, [weak, op, autoReleaseHandle](const std::string& error) {
         if (auto c = weak.lock()) c->Finish(op, error, autoReleaseHandle);
     });
     return ContentHandle(op);
 }
 
-std::vector<std::string> Catalog::Keys() const {
-    std::vector<std::string> keys;
-    for (const auto& c : core->catalogs) {
-        for (const CatalogEntry& e : c->entries) {
-            if (std::find(keys.begin(), keys.end(), e.key) == keys.end()) keys.push_back(e.key);
-        }
-    }
-    return keys;
-}
+std::vector<std::string> Catalog::Keys() const { return core_->Lookup().Keys(); }
 
-std::size_t Catalog::LoadedAssetCount() const { return core->LoadedCount(); }
-std::uint64_t Catalog::AssetBuilds() const { return core->builds; }
+std::size_t Catalog::LoadedAssetCount() const { return core_->Assets().LoadedCount(); }
+std::uint64_t Catalog::AssetBuilds() const { return core_->Assets().Builds(); }
 
 }  // namespace Ostrel

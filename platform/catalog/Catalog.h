@@ -96,7 +96,7 @@ public:
     std::uint64_t AssetBuilds() const;
 
 private:
-    std::shared_ptr<CatalogCore> core;
+    std::shared_ptr<CatalogCore> core_;
 };
 
 }  // namespace Ostrel

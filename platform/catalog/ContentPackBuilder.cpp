@@ -6,10 +6,10 @@
 
 namespace Ostrel {
 
-ContentPackBuilder::ContentPackBuilder(std::string catalogId) : id(std::move(catalogId)) {}
+ContentPackBuilder::ContentPackBuilder(std::string catalogId) : id_(std::move(catalogId)) {}
 
 ContentPackBuilder& ContentPackBuilder::Add(Entry entry, std::vector<std::uint8_t> bytes) {
-    entries.emplace_back(std::move(entry), std::move(bytes));
+    entries_.emplace_back(std::move(entry), std::move(bytes));
     return *this;
 }
 
@@ -18,23 +18,23 @@ ContentPackBuilder& ContentPackBuilder::Add(Entry entry, std::string_view text) 
 }
 
 ContentPackBuilder& ContentPackBuilder::SetRemoteBase(std::string address) {
-    remoteBase = std::move(address);
+    remoteBase_ = std::move(address);
     return *this;
 }
 
 ContentPackBuilder& ContentPackBuilder::SetUpdateAddresses(std::string catalogAddress, std::string hashAddress) {
     updateCatalog = std::move(catalogAddress);
-    updateHash = std::move(hashAddress);
+    updateHash_ = std::move(hashAddress);
     return *this;
 }
 
 std::string ContentPackBuilder::CatalogJson() const {
     nlohmann::json doc;
-    doc["id"] = id;
-    if (!remoteBase.empty()) doc["remoteBase"] = remoteBase;
-    if (!updateCatalog.empty()) doc["update"] = {{"catalog", updateCatalog}, {"hash", updateHash}};
+    doc["id"] = id_;
+    if (!remoteBase_.empty()) doc["remoteBase"] = remoteBase_;
+    if (!updateCatalog.empty()) doc["update"] = {{"catalog", updateCatalog}, {"hash", updateHash_}};
     nlohmann::json list = nlohmann::json::array();
-    for (const auto& [e, bytes] : entries) {
+    for (const auto& [e, bytes] : entries_) {
         nlohmann::json j{
             {"key", e.key}, {"type", e.type}, {"file", e.file}, {"size", bytes.size()}, {"sha256", Sha256Hex(bytes)}};
         if (!e.labels.empty()) j["labels"] = e.labels;
@@ -50,7 +50,7 @@ std::map<std::string, std::vector<std::uint8_t>> ContentPackBuilder::Files() con
     std::map<std::string, std::vector<std::uint8_t>> files;
     const std::string catalog = CatalogJson();
     files["catalog.json"] = std::vector<std::uint8_t>(catalog.begin(), catalog.end());
-    for (const auto& [e, bytes] : entries) files[e.file] = bytes;
+    for (const auto& [e, bytes] : entries_) files[e.file] = bytes;
     return files;
 }
 

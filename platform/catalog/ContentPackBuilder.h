@@ -41,10 +41,10 @@ public:
     std::shared_ptr<MemorySource> ToMemorySource() const;
 
 private:
-    std::string id;
-    std::string remoteBase;
-    std::string updateCatalog, updateHash;
-    std::vector<std::pair<Entry, std::vector<std::uint8_t>>> entries;
+    std::string id_;
+    std::string remoteBase_;
+    std::string updateCatalog, updateHash_;
+    std::vector<std::pair<Entry, std::vector<std::uint8_t>>> entries_;
 };
 
 }  // namespace Ostrel

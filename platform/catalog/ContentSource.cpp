@@ -1,14 +1,9 @@
 #include "platform/catalog/ContentSource.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/Hex.h"
 
 namespace Ostrel {
 
@@ -35,10 +30,8 @@ std::string Printable(std::string_view path) {
     for (const char c : path) {
         const auto u = static_cast<unsigned char>(c);
         if (u < 0x20 || u == 0x7f) {
-            static constexpr char digits[] = "0123456789abcdef";
             out += "\\x";
-            out.push_back(digits[u >> 4]);
-            out.push_back(digits[u & 15]);
+            AppendHex(out, u);
         } else {
             out.push_back(c);
         }
@@ -51,54 +44,30 @@ std::vector<std::uint8_t> LocalFolderSource::Read(std::string_view file) const {
     if (const std::string problem = ContentPath::Problem(file); !problem.empty()) {
         throw ContentSourceError("file '" + ContentPath::Printable(file) + "': " + problem);
     }
-    const std::filesystem::path path = folder / std::filesystem::path(std::string(file));
-    // open, fstat, read, close: content files are small and many.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
+    const std::filesystem::path path = folder_ / std::filesystem::path(std::string(file));
+    try {
+        return Files::ReadAll(path);
+    } catch (const std::filesystem::filesystem_error& e) {
+        const bool missing = e.code() == std::errc::no_such_file_or_directory;
         throw ContentSourceError("file '" + std::string(file) + "' " +
-                                 (error == ENOENT ? "is missing in " + folder.string()
-                                                  : "cannot be opened: " + std::string(std::strerror(error))));
+                                 (missing ? "is missing in " + folder_.string()
+                                          : "cannot be read in " + folder_.string() + ": " + e.code().message()));
     }
-    struct stat info {};
-    std::vector<std::uint8_t> bytes;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (ok) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t filled = 0;
-        while (filled < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) break;
-            filled += static_cast<std::size_t>(n);
-        }
-        ok = filled == bytes.size();
-    }
-    ::close(fd);
-    if (!ok) throw ContentSourceError("file '" + std::string(file) + "' cannot be read in " + folder.string());
-    return bytes;
 }
 
 std::vector<std::uint8_t> MemorySource::Read(std::string_view file) const {
     if (const std::string problem = ContentPath::Problem(file); !problem.empty()) {
         throw ContentSourceError("file '" + ContentPath::Printable(file) + "': " + problem);
     }
-    const auto it = files.find(file);
-    if (it == files.end()) throw ContentSourceError("file '" + std::string(file) + "' is missing in memory");
+    const auto it = files_.find(file);
+    if (it == files_.end()) throw ContentSourceError("file '" + std::string(file) + "' is missing in memory");
     return it->second;
 }
 
 std::string Sha256Hex(const std::uint8_t* data, std::size_t size) {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, data, size);
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(sizeof digest * 2);
-    for (const unsigned char b : digest) {
-        out.push_back(digits[b >> 4]);
-        out.push_back(digits[b & 15]);
-    }
-    return out;
+    return ToHex(digest);
 }
 
 std::string Sha256Hex(std::string_view text) {

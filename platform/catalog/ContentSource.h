@@ -32,13 +32,13 @@ public:
 // A folder on disk (the embedded content).
 class LocalFolderSource : public ContentSource {
 public:
-    explicit LocalFolderSource(std::filesystem::path folder) : folder(std::move(folder)) {}
-    std::string Describe() const override { return folder.string(); }
+    explicit LocalFolderSource(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    std::string Describe() const override { return folder_.string(); }
     std::vector<std::uint8_t> Read(std::string_view file) const override;
-    const std::filesystem::path& Folder() const { return folder; }
+    const std::filesystem::path& Folder() const { return folder_; }
 
 private:
-    std::filesystem::path folder;
+    std::filesystem::path folder_;
 };
 
 // Files held in memory, for tests; read through the same paths as a folder.
@@ -46,14 +46,14 @@ class MemorySource : public ContentSource {
 public:
     std::string Describe() const override { return "memory"; }
     std::vector<std::uint8_t> Read(std::string_view file) const override;
-    void Put(std::string file, std::vector<std::uint8_t> bytes) { files[std::move(file)] = std::move(bytes); }
+    void Put(std::string file, std::vector<std::uint8_t> bytes) { files_[std::move(file)] = std::move(bytes); }
     void Put(std::string file, std::string_view text) {
         Put(std::move(file), std::vector<std::uint8_t>(text.begin(), text.end()));
     }
-    void Remove(const std::string& file) { files.erase(file); }
+    void Remove(const std::string& file) { files_.erase(file); }
 
 private:
-    std::map<std::string, std::vector<std::uint8_t>, std::less<>> files;
+    std::map<std::string, std::vector<std::uint8_t>, std::less<>> files_;
 };
 
 namespace ContentPath {

@@ -40,10 +40,10 @@ struct PendingFields {
 
 class Builder {
 public:
-    Builder(const std::string& file, const TemplateAssetResolver& assets) : file(file), assets(assets) {}
+    Builder(const std::string& file, const TemplateAssetResolver& assets) : file_(file), assets_(assets) {}
 
     [[noreturn]] void Fail(const std::string& where, const std::string& cause) const {
-        throw TemplateError("template '" + file + "': " + where + ": " + cause);
+        throw TemplateError("template '" + file_ + "': " + where + ": " + cause);
     }
 
     Ref<SceneObject> BuildObject(const Json& node, const std::string& parentPath, const Ref<Transform>& parent,
@@ -86,7 +86,7 @@ public:
     }
 
     void ApplyFields() {
-        for (const PendingFields& p : pending) ApplyTo(*p.component, *p.fields, p.where);
+        for (const PendingFields& p : pending_) ApplyTo(*p.component, *p.fields, p.where);
     }
 
     Ref<SceneObject> root;
@@ -104,7 +104,7 @@ private:
         if (!node.contains("id")) return;
         if (!node["id"].is_number_integer()) Fail(where, "field 'id' must be an integer");
         const long long id = node["id"].get<long long>();
-        if (!ids.emplace(id, object.Shared()).second) Fail(where, "local id " + std::to_string(id) + " is used twice");
+        if (!ids_.emplace(id, object.Shared()).second) Fail(where, "local id " + std::to_string(id) + " is used twice");
     }
 
     void AddComponent(SceneObject& object, const Json& c, const std::string& path) {
@@ -136,22 +136,22 @@ private:
         if (c.contains("enabled")) component->SetEnabled(ReadBool(c, "enabled", true, where));
         if (c.contains("fields")) {
             if (!c["fields"].is_object()) Fail(where, "field 'fields' must be a JSON object");
-            pending.push_back({component.Get(), &c["fields"], where});
+            pending_.push_back({component.Get(), &c["fields"], where});
         }
     }
 
     void ApplyTo(Object& target, const Json& fields, const std::string& where);
 
-    const std::string& file;
-    const TemplateAssetResolver& assets;
-    std::map<long long, std::shared_ptr<Object>> ids;
-    std::vector<PendingFields> pending;
+    const std::string& file_;
+    const TemplateAssetResolver& assets_;
+    std::map<long long, std::shared_ptr<Object>> ids_;
+    std::vector<PendingFields> pending_;
 };
 
 class Builder::Reader final : public FieldVisitor {
 public:
     Reader(Builder& builder, const Json& fields, std::string where)
-        : builder(builder), fields(fields), where(std::move(where)) {}
+        : builder_(builder), fields_(fields), where_(std::move(where)) {}
 
     std::set<std::string> used;
 
@@ -171,25 +171,25 @@ public:
         } else if (value->is_object() && value->size() == 1 && value->contains("ref") &&
                    (*value)["ref"].is_number_integer()) {
             const long long id = (*value)["ref"].get<long long>();
-            const auto it = builder.ids.find(id);
-            if (it == builder.ids.end())
-                builder.Fail(where, "field '" + fieldName + "' refers to unknown local id " + std::to_string(id));
+            const auto it = builder_.ids_.find(id);
+            if (it == builder_.ids_.end())
+                builder_.Fail(where_, "field '" + fieldName + "' refers to unknown local id " + std::to_string(id));
             object = it->second;
         } else if (value->is_object() && value->size() == 1 && value->contains("asset") &&
                    (*value)["asset"].is_string()) {
             const std::string key = (*value)["asset"].get<std::string>();
             try {
-                object = builder.assets ? builder.assets(key, *field.type).Shared() : nullptr;
+                object = builder_.assets_ ? builder_.assets_(key, *field.type).Shared() : nullptr;
             } catch (const std::exception& e) {
-                builder.Fail(where, "field '" + fieldName + "': " + e.what());
+                builder_.Fail(where_, "field '" + fieldName + "': " + e.what());
             }
-            if (!object) builder.Fail(where, "field '" + fieldName + "': no asset '" + key + "'");
+            if (!object) builder_.Fail(where_, "field '" + fieldName + "': no asset '" + key + "'");
         } else {
-            builder.Fail(where, "field '" + fieldName + "' must be null, {\"ref\": id} or {\"asset\": key}");
+            builder_.Fail(where_, "field '" + fieldName + "' must be null, {\"ref\": id} or {\"asset\": key}");
         }
         if (!field.set(field.target, object)) {
-            builder.Fail(where, "field '" + fieldName + "' needs a " + field.type->fullName + ", not a " +
-                                    object->GetType().fullName);
+            builder_.Fail(where_, "field '" + fieldName + "' needs a " + field.type->fullName + ", not a " +
+                                      object->GetType().fullName);
         }
     }
 
@@ -197,11 +197,11 @@ public:
         const Json* value = Take(name);
         if (value == nullptr) return;
         const std::string fieldName = FieldName(name);
-        if (!value->is_array()) builder.Fail(where, "field '" + fieldName + "' must be a list");
+        if (!value->is_array()) builder_.Fail(where_, "field '" + fieldName + "' must be a list");
         field.resize(field.target, value->size());
         for (std::size_t i = 0; i < value->size(); ++i) {
             const Json element = Json::object({{"", (*value)[i]}});
-            Reader inner(builder, element, where);
+            Reader inner(builder_, element, where_);
             inner.prefix = fieldName + "[" + std::to_string(i) + "]";
             field.visitElement(field.target, i, inner);
         }
@@ -213,14 +213,14 @@ private:
     std::string FieldName(const char* name) const { return prefix.empty() ? std::string(name) : prefix; }
 
     const Json* Take(const char* name) {
-        const auto it = fields.find(name);
-        if (it == fields.end()) return nullptr;
+        const auto it = fields_.find(name);
+        if (it == fields_.end()) return nullptr;
         used.insert(name);
         return &*it;
     }
 
     [[noreturn]] void Wrong(const std::string& name, const char* what) const {
-        builder.Fail(where, "field '" + name + "' must be " + what);
+        builder_.Fail(where_, "field '" + name + "' must be " + what);
     }
 
     std::vector<float> Floats(const Json& v, std::size_t n, const std::string& name) const {
@@ -283,9 +283,9 @@ private:
         t.set(t.target, v.get<std::int64_t>());
     }
 
-    Builder& builder;
-    const Json& fields;
-    std::string where;
+    Builder& builder_;
+    const Json& fields_;
+    std::string where_;
 };
 
 void Builder::ApplyTo(Object& target, const Json& fields, const std::string& where) {

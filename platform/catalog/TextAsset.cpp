@@ -7,7 +7,7 @@ OSTREL_REGISTER_TYPE(TextAsset);
 Ref<TextAsset> TextAsset::Create(std::string name, std::vector<std::uint8_t> bytes) {
     auto asset = std::make_shared<TextAsset>();
     asset->SetName(std::move(name));
-    asset->bytes = std::move(bytes);
+    asset->bytes_ = std::move(bytes);
     return Ref<TextAsset>(asset);
 }
 

@@ -17,11 +17,11 @@ public:
     TextAsset() = default;
     static Ref<TextAsset> Create(std::string name, std::vector<std::uint8_t> bytes);
 
-    const std::vector<std::uint8_t>& Bytes() const { return bytes; }
-    std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
+    const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
+    std::string Text() const { return std::string(bytes_.begin(), bytes_.end()); }
 
 private:
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes_;
 };
 
 }  // namespace Ostrel

@@ -25,10 +25,10 @@ Ref<AudioClip> AudioClip::Create(std::string name, int frequency, int channels, 
     }
     auto clip = std::make_shared<AudioClip>();
     clip->SetName(std::move(name));
-    clip->frequency = frequency;
-    clip->channels = channels;
-    clip->samples = std::move(samples);
-    clip->samples.resize(clip->samples.size() - clip->samples.size() % static_cast<std::size_t>(channels));
+    clip->frequency_ = frequency;
+    clip->channels_ = channels;
+    clip->samples_ = std::move(samples);
+    clip->samples_.resize(clip->samples_.size() - clip->samples_.size() % static_cast<std::size_t>(channels));
     return Ref<AudioClip>(clip);
 }
 
@@ -79,8 +79,8 @@ Ref<AudioClip> AudioClip::FromWav(std::span<const std::uint8_t> bytes, std::stri
 }
 
 float AudioClip::Length() const {
-    if (frequency <= 0) return 0.0f;
-    return static_cast<float>(SampleCount()) / static_cast<float>(frequency);
+    if (frequency_ <= 0) return 0.0f;
+    return static_cast<float>(SampleCount()) / static_cast<float>(frequency_);
 }
 
 }  // namespace Ostrel

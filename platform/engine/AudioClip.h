@@ -30,16 +30,16 @@ public:
 
     // Seconds.
     float Length() const;
-    int Frequency() const { return frequency; }
-    int Channels() const { return channels; }
+    int Frequency() const { return frequency_; }
+    int Channels() const { return channels_; }
     // Sample frames (one per channel group).
-    int SampleCount() const { return channels > 0 ? static_cast<int>(samples.size()) / channels : 0; }
-    const std::vector<float>& Samples() const { return samples; }
+    int SampleCount() const { return channels_ > 0 ? static_cast<int>(samples_.size()) / channels_ : 0; }
+    const std::vector<float>& Samples() const { return samples_; }
 
 private:
-    int frequency = 0;
-    int channels = 0;
-    std::vector<float> samples;
+    int frequency_ = 0;
+    int channels_ = 0;
+    std::vector<float> samples_;
 };
 
 }  // namespace Ostrel

@@ -13,27 +13,14 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/engine/FileDescriptor.h"
+
 namespace Ostrel::Files {
 namespace {
 
 [[noreturn]] void Fail(const char* what, const std::filesystem::path& path) {
     throw std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path) {
     while (size > 0) {
@@ -52,6 +39,39 @@ std::string TemporaryName(const std::filesystem::path& path) {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     return path.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
            std::to_string(generator() % 1000000000ULL);
+}
+
+// The whole file straight into the buffer the caller keeps: sized from the file, read in
+// one go, grown only when the file grew meanwhile.
+template <class Buffer>
+Buffer ReadWhole(const std::filesystem::path& path) {
+    FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (fd.Get() < 0) Fail("cannot open file", path);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) Fail("cannot read file", path);
+    if (S_ISDIR(info.st_mode)) {
+        errno = EISDIR;
+        Fail("cannot read a folder", path);
+    }
+    Buffer bytes(static_cast<std::size_t>(info.st_size), 0);
+    std::size_t filled = 0;
+    for (;;) {
+        // At the expected end only a file that grew meanwhile has more: read that into a
+        // chunk, so the common case never grows (and copies) the buffer.
+        std::uint8_t chunk[4096];
+        const bool atEnd = filled == bytes.size();
+        const ssize_t n = atEnd ? ::read(fd.Get(), chunk, sizeof chunk)
+                                : ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            Fail("read failed", path);
+        }
+        if (n == 0) break;
+        if (atEnd) bytes.insert(bytes.end(), chunk, chunk + n);
+        filled += static_cast<std::size_t>(n);
+    }
+    bytes.resize(filled);
+    return bytes;
 }
 
 // The process that made a temporary of path, when name is one: "<file>.tmp<pid>-<n>".
@@ -118,34 +138,23 @@ void WriteAtomically(const std::filesystem::path& path, std::string_view text) {
     WriteAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
-std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-    FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (fd.Get() < 0) Fail("cannot open file", path);
-    struct stat info {};
-    if (::fstat(fd.Get(), &info) != 0) Fail("cannot read file", path);
-    if (S_ISDIR(info.st_mode)) {
-        errno = EISDIR;
-        Fail("cannot read a folder", path);
+void WriteNewPrivate(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+    FileDescriptor fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+    if (fd.Get() < 0) Fail("refusing to write a new private file over", path);
+    try {
+        WriteAll(fd.Get(), bytes.data(), bytes.size(), path);
+        if (::fsync(fd.Get()) != 0) Fail("flush failed", path);
+        if (::close(fd.Release()) != 0) Fail("close failed", path);
+    } catch (...) {
+        ::unlink(path.c_str());
+        throw;
     }
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size));
-    std::size_t filled = 0;
-    for (;;) {
-        if (filled == bytes.size()) bytes.resize(bytes.size() + 4096);
-        const ssize_t n = ::read(fd.Get(), bytes.data() + filled, bytes.size() - filled);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Fail("read failed", path);
-        }
-        if (n == 0) break;
-        filled += static_cast<std::size_t>(n);
-    }
-    bytes.resize(filled);
-    return bytes;
 }
 
-std::string ReadAllText(const std::filesystem::path& path) {
-    const auto bytes = ReadAll(path);
-    return std::string(bytes.begin(), bytes.end());
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
+    return ReadWhole<std::vector<std::uint8_t>>(path);
 }
+
+std::string ReadAllText(const std::filesystem::path& path) { return ReadWhole<std::string>(path); }
 
 }  // namespace Ostrel::Files

@@ -14,6 +14,10 @@ namespace Ostrel::Files {
 void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteAtomically(const std::filesystem::path& path, std::string_view text);
 
+// Writes bytes to a new file that its owner alone may read (a secret key); refuses, with
+// EEXIST, a path that exists, so nothing already there is ever replaced.
+void WriteNewPrivate(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
 // Removes the temporaries of path that WriteAtomically calls killed mid-write left behind:
 // only those of processes that are gone, never one a live writer (this process included)
 // may still be using. Errors are ignored; nothing else in the folder is touched.

@@ -36,7 +36,8 @@ inline constexpr std::size_t FramePhaseCount = static_cast<std::size_t>(FramePha
 
 struct PlayerOptions {
     std::string persistentDataPath;  // created when missing
-    std::string deviceUniqueIdentifier = "0123456789abcdef0123456789abcdef";
+    // Any device; a deployment's test device is the one whose id its settings name.
+    std::string deviceUniqueIdentifier = "fedcba9876543210fedcba9876543210";
     std::string applicationVersion = "1.0.0";
     bool isEditor = false;
     bool realTime = false;  // real frame times instead of the fixed step

@@ -20,7 +20,8 @@ std::vector<Ref<SceneObject>> Scene::RootObjects() const {
 
 void SceneManager::RaiseActiveSceneChanged(Player& player, Scene* previous, Scene* next) {
     const auto handlers = player.sceneChanged_;
-    for (const auto& [id, handler] : handlers) {
+    for (const auto& entry : handlers) {
+        const auto& handler = entry.second;
         ComponentRunner::Guard([&] { handler(Ref<Scene>::From(previous), Ref<Scene>::From(next)); });
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/hotupdate/CodeModule.h"
 
+#include "platform/engine/FileDescriptor.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/CodeModulePackage.h"
 
@@ -29,26 +30,6 @@ struct CodeModule::Loaded {
 };
 
 namespace {
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd_) : fd(fd_) {}
-    ~FileDescriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    FileDescriptor(FileDescriptor&& other) noexcept : fd(other.Release()) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-
-    int Get() const { return fd; }
-    int Release() { return std::exchange(fd, -1); }
-
-private:
-    int fd;
-};
 
 [[noreturn]] void Fail(CodeModuleErrorKind kind, const std::string& moduleName, const std::string& message) {
     throw CodeModuleError(kind, "code module '" + moduleName + "': " + message);
@@ -138,10 +119,10 @@ CodeModule CodeModule::Load(std::span<const std::uint8_t> package, std::string_v
     return Load(package, key);
 }
 
-const std::string& CodeModule::Name() const { return loaded->name; }
+const std::string& CodeModule::Name() const { return loaded_->name; }
 
-const std::array<std::uint8_t, 32>& CodeModule::Sha256() const { return loaded->sha256; }
+const std::array<std::uint8_t, 32>& CodeModule::Sha256() const { return loaded_->sha256; }
 
-void* CodeModule::Symbol(const char* symbolName) const { return ::dlsym(loaded->handle, symbolName); }
+void* CodeModule::Symbol(const char* symbolName) const { return ::dlsym(loaded_->handle, symbolName); }
 
 }  // namespace Ostrel

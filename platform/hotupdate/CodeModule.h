@@ -36,9 +36,9 @@ public:
     struct Loaded;
 
 private:
-    explicit CodeModule(std::shared_ptr<const Loaded> loaded_) : loaded(std::move(loaded_)) {}
+    explicit CodeModule(std::shared_ptr<const Loaded> loaded_) : loaded_(std::move(loaded_)) {}
 
-    std::shared_ptr<const Loaded> loaded;
+    std::shared_ptr<const Loaded> loaded_;
 };
 
 }  // namespace Ostrel

@@ -3,6 +3,6 @@
 namespace Ostrel {
 
 CodeModuleError::CodeModuleError(CodeModuleErrorKind kind_, const std::string& message)
-    : std::runtime_error(message), kind(kind_) {}
+    : std::runtime_error(message), kind_(kind_) {}
 
 }  // namespace Ostrel

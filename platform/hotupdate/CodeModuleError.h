@@ -22,10 +22,10 @@ class CodeModuleError : public std::runtime_error {
 public:
     CodeModuleError(CodeModuleErrorKind kind, const std::string& message);
 
-    CodeModuleErrorKind Kind() const noexcept { return kind; }
+    CodeModuleErrorKind Kind() const noexcept { return kind_; }
 
 private:
-    CodeModuleErrorKind kind;
+    CodeModuleErrorKind kind_;
 };
 
 }  // namespace Ostrel

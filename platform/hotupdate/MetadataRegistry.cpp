@@ -15,31 +15,31 @@ LoadImageErrorCode MetadataRegistry::Register(std::span<const std::uint8_t> byte
     if (const auto code = ParseMetadataImage(bytes, image); code != LoadImageErrorCode::Ok) {
         return code;
     }
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     std::string name = image.name;
-    if (!images.try_emplace(std::move(name), std::move(image)).second) {
+    if (!images_.try_emplace(std::move(name), std::move(image)).second) {
         return LoadImageErrorCode::AlreadyRegistered;
     }
     return LoadImageErrorCode::Ok;
 }
 
 bool MetadataRegistry::IsRegistered(std::string_view name) const {
-    const std::lock_guard lock(mutex);
-    return images.find(name) != images.end();
+    const std::lock_guard lock(mutex_);
+    return images_.find(name) != images_.end();
 }
 
 std::optional<MetadataImage> MetadataRegistry::Find(std::string_view name) const {
-    const std::lock_guard lock(mutex);
-    const auto it = images.find(name);
-    if (it == images.end()) {
+    const std::lock_guard lock(mutex_);
+    const auto it = images_.find(name);
+    if (it == images_.end()) {
         return std::nullopt;
     }
     return it->second;
 }
 
 std::size_t MetadataRegistry::Count() const {
-    const std::lock_guard lock(mutex);
-    return images.size();
+    const std::lock_guard lock(mutex_);
+    return images_.size();
 }
 
 }  // namespace Ostrel

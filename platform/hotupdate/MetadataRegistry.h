@@ -35,8 +35,8 @@ public:
     std::size_t Count() const;
 
 private:
-    mutable std::mutex mutex;
-    std::map<std::string, MetadataImage, std::less<>> images;
+    mutable std::mutex mutex_;
+    std::map<std::string, MetadataImage, std::less<>> images_;
 };
 
 }  // namespace Ostrel

@@ -14,16 +14,16 @@ static_assert(PublicKeySize == crypto_sign_PUBLICKEYBYTES);
 static_assert(SecretKeySize == crypto_sign_SECRETKEYBYTES);
 static_assert(SignatureSize == crypto_sign_BYTES);
 
-SecretKey::~SecretKey() { sodium_memzero(bytes.data(), bytes.size()); }
+SecretKey::~SecretKey() { sodium_memzero(bytes_.data(), bytes_.size()); }
 
-SecretKey::SecretKey(SecretKey&& other) noexcept : bytes(other.bytes) {
-    sodium_memzero(other.bytes.data(), other.bytes.size());
+SecretKey::SecretKey(SecretKey&& other) noexcept : bytes_(other.bytes_) {
+    sodium_memzero(other.bytes_.data(), other.bytes_.size());
 }
 
 SecretKey& SecretKey::operator=(SecretKey&& other) noexcept {
     if (this != &other) {
-        bytes = other.bytes;
-        sodium_memzero(other.bytes.data(), other.bytes.size());
+        bytes_ = other.bytes_;
+        sodium_memzero(other.bytes_.data(), other.bytes_.size());
     }
     return *this;
 }
@@ -35,14 +35,14 @@ SecretKey SecretKey::FromBytes(std::span<const std::uint8_t> source) {
     }
     EnsureSodium();
     SecretKey key;
-    std::copy(source.begin(), source.end(), key.bytes.begin());
+    std::copy(source.begin(), source.end(), key.bytes_.begin());
 
     // Rebuild the pair from the seed: a key file with a flipped bit would otherwise sign
     // packages that no deployment accepts.
     SecretKey rebuilt;
     PublicKey publicKey{};
-    crypto_sign_seed_keypair(publicKey.data(), rebuilt.bytes.data(), key.bytes.data());
-    if (sodium_memcmp(rebuilt.bytes.data(), key.bytes.data(), SecretKeySize) != 0) {
+    crypto_sign_seed_keypair(publicKey.data(), rebuilt.bytes_.data(), key.bytes_.data());
+    if (sodium_memcmp(rebuilt.bytes_.data(), key.bytes_.data(), SecretKeySize) != 0) {
         throw std::invalid_argument("secret key is damaged: its public half does not match its seed");
     }
     return key;
@@ -50,22 +50,15 @@ SecretKey SecretKey::FromBytes(std::span<const std::uint8_t> source) {
 
 PublicKey SecretKey::GetPublicKey() const {
     PublicKey publicKey{};
-    crypto_sign_ed25519_sk_to_pk(publicKey.data(), bytes.data());
+    crypto_sign_ed25519_sk_to_pk(publicKey.data(), bytes_.data());
     return publicKey;
 }
 
 SigningKeyPair GenerateSigningKeyPair() {
     EnsureSodium();
     SigningKeyPair pair;
-    crypto_sign_keypair(pair.publicKey.data(), pair.secretKey.bytes.data());
+    crypto_sign_keypair(pair.publicKey.data(), pair.secretKey.bytes_.data());
     return pair;
-}
-
-std::string ToHex(std::span<const std::uint8_t> bytes) {
-    std::string hex(bytes.size() * 2 + 1, '\0');
-    sodium_bin2hex(hex.data(), hex.size(), bytes.data(), bytes.size());
-    hex.pop_back();
-    return hex;
 }
 
 PublicKey ParsePublicKeyHex(std::string_view hex) {

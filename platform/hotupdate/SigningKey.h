@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/engine/Hex.h"
+
 namespace Ostrel {
 
 // Ed25519 keys as libsodium lays them out (crypto_sign_*).
@@ -33,12 +35,12 @@ public:
     // wrong or the public half does not belong to the seed (a damaged key file).
     static SecretKey FromBytes(std::span<const std::uint8_t> bytes);
 
-    std::span<const std::uint8_t, SecretKeySize> Bytes() const { return bytes; }
+    std::span<const std::uint8_t, SecretKeySize> Bytes() const { return bytes_; }
     PublicKey GetPublicKey() const;
 
 private:
     friend SigningKeyPair GenerateSigningKeyPair();
-    std::array<std::uint8_t, SecretKeySize> bytes{};
+    std::array<std::uint8_t, SecretKeySize> bytes_{};
 };
 
 struct SigningKeyPair {
@@ -48,9 +50,6 @@ struct SigningKeyPair {
 
 // A fresh key pair from the system's random source.
 SigningKeyPair GenerateSigningKeyPair();
-
-// Lowercase hexadecimal, two digits per byte.
-std::string ToHex(std::span<const std::uint8_t> bytes);
 
 // Reads a public key written as 64 hexadecimal digits (either case; surrounding white space is
 // ignored). Throws CodeModuleError (InvalidPublicKey) for anything else, saying that no key is

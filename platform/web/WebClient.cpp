@@ -6,20 +6,20 @@
 
 namespace Ostrel {
 
-WebClient::WebClient() : core(std::make_shared<WebClientCore>()) {}
+WebClient::WebClient() : core_(std::make_shared<WebClientCore>()) {}
 
-WebClient::~WebClient() { core->Shutdown(); }
+WebClient::~WebClient() { core_->Shutdown(); }
 
-std::shared_ptr<WebOperation> WebClient::Send(WebRequest request) { return core->Send(std::move(request)); }
+std::shared_ptr<WebOperation> WebClient::Send(WebRequest request) { return core_->Send(std::move(request)); }
 
 void WebClient::Poll() {
     // Held here too: a callback may destroy this client while the core is still polling.
-    const auto keepAlive = core;
+    const auto keepAlive = core_;
     keepAlive->Poll();
 }
 
-std::size_t WebClient::PendingCount() const noexcept { return core->PendingCount(); }
+std::size_t WebClient::PendingCount() const noexcept { return core_->PendingCount(); }
 
-void WebClient::WaitForActivity(std::chrono::steady_clock::time_point deadline) { core->WaitForActivity(deadline); }
+void WebClient::WaitForActivity(std::chrono::steady_clock::time_point deadline) { core_->WaitForActivity(deadline); }
 
 }  // namespace Ostrel

@@ -38,7 +38,7 @@ public:
     void WaitForActivity(std::chrono::steady_clock::time_point deadline);
 
 private:
-    std::shared_ptr<WebClientCore> core;
+    std::shared_ptr<WebClientCore> core_;
 };
 
 }  // namespace Ostrel

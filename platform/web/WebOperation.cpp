@@ -8,15 +8,15 @@
 namespace Ostrel {
 
 WebOperation::WebOperation(Key, WebRequest request, std::weak_ptr<WebClientCore> owner)
-    : request(std::move(request)), owner(std::move(owner)) {}
+    : request_(std::move(request)), owner_(std::move(owner)) {}
 
 WebOperation::~WebOperation() = default;
 
-std::string WebOperation::Text() const { return std::string(data.begin(), data.end()); }
+std::string WebOperation::Text() const { return std::string(data_.begin(), data_.end()); }
 
 std::optional<std::string> WebOperation::GetResponseHeader(std::string_view name) const {
     std::optional<std::string> found;
-    for (const WebHeader& header : responseHeaders) {
+    for (const WebHeader& header : responseHeaders_) {
         if (!HeaderNameEquals(header.name, name)) {
             continue;
         }
@@ -30,12 +30,12 @@ std::optional<std::string> WebOperation::GetResponseHeader(std::string_view name
 }
 
 void WebOperation::OnCompleted(std::function<void(WebOperation&)> callback) {
-    if (aborted) {
+    if (aborted_) {
         return;
     }
     onCompleted = std::move(callback);
     if (IsDone() && onCompleted) {
-        if (const auto core = owner.lock()) {
+        if (const auto core = owner_.lock()) {
             core->QueueCallback(shared_from_this());
         }
     }
@@ -43,8 +43,8 @@ void WebOperation::OnCompleted(std::function<void(WebOperation&)> callback) {
 
 void WebOperation::Abort() {
     const auto keepAlive = shared_from_this();
-    if (!aborted) {
-        if (const auto core = owner.lock()) {
+    if (!aborted_) {
+        if (const auto core = owner_.lock()) {
             core->Detach(*this);
         }
     }
@@ -53,38 +53,38 @@ void WebOperation::Abort() {
 
 void WebOperation::Dispose() {
     Abort();
-    data = {};
-    responseHeaders = {};
+    data_ = {};
+    responseHeaders_ = {};
 }
 
 void WebOperation::Complete(WebResult finalResult, std::string finalError) {
-    result = finalResult;
-    error = std::move(finalError);
+    result_ = finalResult;
+    error_ = std::move(finalError);
 }
 
 void WebOperation::CompleteTransfer(int curlCode) {
-    const WebOutcome outcome = transfer->Finish(static_cast<CURLcode>(curlCode));
-    responseCode = outcome.responseCode;
-    data = transfer->TakeBody();
-    responseHeaders = transfer->TakeHeaders();
-    transfer.reset();
+    const WebOutcome outcome = transfer_->Finish(static_cast<CURLcode>(curlCode));
+    responseCode_ = outcome.responseCode;
+    data_ = transfer_->TakeBody();
+    responseHeaders_ = transfer_->TakeHeaders();
+    transfer_.reset();
     Complete(outcome.result, outcome.error);
 }
 
 void WebOperation::MarkAborted() {
-    aborted = true;
+    aborted_ = true;
     onCompleted = nullptr;
     if (IsDone()) {
         return;
     }
     // The client has already taken the handle out of its multi handle.
-    transfer.reset();
-    refusal.clear();
+    transfer_.reset();
+    refusal_.clear();
     Complete(WebResult::ConnectionError, "Request aborted");
 }
 
 void WebOperation::RunCallback() {
-    if (aborted || !onCompleted) {
+    if (aborted_ || !onCompleted) {
         return;
     }
     // Moved out first so that it runs once even if it sets a new callback.

@@ -34,18 +34,18 @@ public:
     WebOperation& operator=(const WebOperation&) = delete;
 
     // Done once the client's Poll has completed it, or once it was aborted.
-    bool IsDone() const noexcept { return result != WebResult::InProgress; }
-    WebResult Result() const noexcept { return result; }
+    bool IsDone() const noexcept { return result_ != WebResult::InProgress; }
+    WebResult Result() const noexcept { return result_; }
     // Empty on success.
-    const std::string& Error() const noexcept { return error; }
+    const std::string& Error() const noexcept { return error_; }
     // The final response's HTTP status, 0 when none arrived.
-    long ResponseCode() const noexcept { return responseCode; }
-    const std::vector<std::uint8_t>& Data() const noexcept { return data; }
+    long ResponseCode() const noexcept { return responseCode_; }
+    const std::vector<std::uint8_t>& Data() const noexcept { return data_; }
     std::string Text() const;
-    const WebRequest& Request() const noexcept { return request; }
+    const WebRequest& Request() const noexcept { return request_; }
 
     // Headers of the final response only (after redirects), in the order received.
-    const std::vector<WebHeader>& ResponseHeaders() const noexcept { return responseHeaders; }
+    const std::vector<WebHeader>& ResponseHeaders() const noexcept { return responseHeaders_; }
     // Looked up without regard to case; repeated headers are joined with ", ".
     std::optional<std::string> GetResponseHeader(std::string_view name) const;
 
@@ -68,18 +68,18 @@ private:
     void MarkAborted();
     void RunCallback();
 
-    WebRequest request;
-    std::weak_ptr<WebClientCore> owner;
-    std::unique_ptr<WebTransfer> transfer;
+    WebRequest request_;
+    std::weak_ptr<WebClientCore> owner_;
+    std::unique_ptr<WebTransfer> transfer_;
     // Why the request was refused before sending; delivered at the next Poll.
-    std::string refusal;
-    WebResult result = WebResult::InProgress;
-    std::string error;
-    long responseCode = 0;
-    std::vector<std::uint8_t> data;
-    std::vector<WebHeader> responseHeaders;
+    std::string refusal_;
+    WebResult result_ = WebResult::InProgress;
+    std::string error_;
+    long responseCode_ = 0;
+    std::vector<std::uint8_t> data_;
+    std::vector<WebHeader> responseHeaders_;
     std::function<void(WebOperation&)> onCompleted;
-    bool aborted = false;
+    bool aborted_ = false;
 };
 
 }  // namespace Ostrel

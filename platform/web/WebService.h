@@ -10,19 +10,19 @@ namespace Ostrel {
 class WebService {
 public:
     explicit WebService(Player& player) {
-        player.AddPhaseHook(FramePhase::WebRequests, [this] { client.Poll(); });
+        player.AddPhaseHook(FramePhase::WebRequests, [this] { client_.Poll(); });
         player.AddTransferWatch(
-            {[this] { return client.PendingCount() > 0; },
-             [this](std::chrono::steady_clock::time_point deadline) { client.WaitForActivity(deadline); }});
+            {[this] { return client_.PendingCount() > 0; },
+             [this](std::chrono::steady_clock::time_point deadline) { client_.WaitForActivity(deadline); }});
     }
     WebService(const WebService&) = delete;
     WebService& operator=(const WebService&) = delete;
 
     static WebService& Current() { return Player::Current().Service<WebService>(); }
-    WebClient& Client() { return client; }
+    WebClient& Client() { return client_; }
 
 private:
-    WebClient client;
+    WebClient client_;
 };
 
 }  // namespace Ostrel

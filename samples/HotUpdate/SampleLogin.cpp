@@ -4,7 +4,7 @@
 
 #include "game/Login1.h"
 #include "platform/async/Task.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/engine/Log.h"
 
 namespace HotUpdate {
@@ -21,7 +21,7 @@ Ostrel::Task<> Login() {
 
 void StartLogin() {
     // A deployment without a game-platform client id has nothing to log in to.
-    if (Ostrel::DeploymentSettings::Current().gamePlatformClientId.empty()) {
+    if (Ostrel::BackendSettings::gamePlatformClientId.Value().empty()) {
         Ostrel::Log::Info("play logic: no game-platform client id in the settings, so no login");
         return;
     }

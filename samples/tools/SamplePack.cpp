@@ -3,10 +3,10 @@
 // generated sounds; and the sample settings with the development module-signing key and
 // game-platform credentials.
 //
-// usage: ostrel_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT CREDENTIALS
-//                          DESCRIBED...
+// usage: game_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT CREDENTIALS
+//                        DESCRIBED...
 //   DESCRIBED: five files the code images describe, in the order of the content manager's list.
-//        ostrel_samplepack credentials FILE
+//        game_samplepack credentials FILE
 //   makes a development client id (18 lower-case letters and digits) and client token (40
 //   letters and digits) from the system's random source.
 
@@ -113,13 +113,13 @@ int main(int argc, char** argv) {
         try {
             return MakeCredentials(argv[2]);
         } catch (const std::exception& e) {
-            std::cerr << "ostrel_samplepack: " << e.what() << "\n";
+            std::cerr << "game_samplepack: " << e.what() << "\n";
             return 1;
         }
     }
     constexpr int firstDescribed = 7;
     if (argc != firstDescribed + 5) {
-        std::cerr << "usage: ostrel_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT "
+        std::cerr << "usage: game_samplepack OUT_DIR MODULE_PACKAGE PUBLIC_KEY_HEX_FILE SETTINGS_IN SETTINGS_OUT "
                      "CREDENTIALS DESCRIBED x5\n";
         return 2;
     }
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
         // It holds the client token now: for its owner's eyes only.
         std::filesystem::permissions(argv[5], std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     } catch (const std::exception& e) {
-        std::cerr << "ostrel_samplepack: " << e.what() << "\n";
+        std::cerr << "game_samplepack: " << e.what() << "\n";
         return 1;
     }
     return 0;

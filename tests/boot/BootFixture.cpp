@@ -47,9 +47,8 @@ void BootFixture::SetUp() { PlayerFixture::SetUp(); }
 
 Ref<SceneObject> BootFixture::Prepare(const ContentOptions& options) {
     const SigningKeyPair keys = GenerateSigningKeyPair();
-    DeploymentSettings settings = DeploymentSettings::Defaults();
-    settings.moduleSigningPublicKey = ToHex(keys.publicKey);
-    DeploymentSettings::SetCurrent(settings);
+    SettingValues::SetCurrent(
+        SettingValues::Parse({{"moduleSigningPublicKey", ToHex(keys.publicKey)}}, "the boot fixture"));
 
     ContentPackBuilder pack("sample");
     auto add = [&](ContentPackBuilder::Entry entry, std::vector<std::uint8_t> bytes) {

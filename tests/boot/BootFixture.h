@@ -7,7 +7,7 @@
 #include "content/ABResourcesMgr.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/Settings.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/SpriteRenderer.h"
 #include "platform/hotupdate/CodeModulePackage.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/DeploymentSettings.h"
+#include "foundation/FoundationSettings.h"
 #include "platform/engine/Files.h"
 #include "tests/support/PlayerFixture.h"
 
@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 class FileDataTest : public Ostrel::Testing::PlayerFixture {
 protected:
-    const std::uint8_t key = Ostrel::DeploymentSettings::Current().saveFileKey;
+    const std::uint8_t key = FoundationSettings::saveFileKey.Value();
 
     std::vector<std::uint8_t> RawFile(const std::string& name) const {
         return Ostrel::Files::ReadAll(FileData::GetFullPath(name));

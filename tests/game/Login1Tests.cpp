@@ -97,9 +97,7 @@ TEST_F(Login1Test, AFailedInteractiveLoginAnswersFalseWithItsMessage) {
 
 TEST_F(Login1Test, AFailedPlatformStartUpCountsAsNoStoredLogin) {
     // A client id not in the platform's form: the start-up refuses it.
-    Ostrel::DeploymentSettings settings = Ostrel::DeploymentSettings::Current();
-    settings.gamePlatformClientId = "";
-    Ostrel::DeploymentSettings::SetCurrent(settings);
+    Ostrel::SettingValues::SetCurrent(Ostrel::SettingValues::Parse({{"clientToken", Token}}, "the test"));
     EXPECT_FALSE(Login());
     ASSERT_EQ(log->Lines().size(), 2u);
     EXPECT_EQ(log->Lines()[0], (LogLine{LogLevel::Info, "当前未登录"}));

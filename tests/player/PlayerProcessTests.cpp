@@ -67,8 +67,8 @@ protected:
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
-    const Outcome run = RunPlayer(Common() + WithKey());
+TEST_F(PlayerProcess, TheTestDeviceBootsTheSampleContentToThePlayLogic) {
+    const Outcome run = RunPlayer(Common() + WithKey() + " --device-id 0123456789abcdef0123456789abcdef");
     EXPECT_EQ(run.exitCode, 0) << run;
     std::size_t at = 0;
     for (const char* line :
@@ -86,8 +86,8 @@ TEST_F(PlayerProcess, BootsTheSampleContentToThePlayLogic) {
     EXPECT_EQ(run.err, "");
 }
 
-TEST_F(PlayerProcess, AnotherDeviceBootsWithoutTheTestPath) {
-    const Outcome run = RunPlayer(Common() + WithKey() + " --device-id ffffffffffffffffffffffffffffffff --frames 30");
+TEST_F(PlayerProcess, APlainRunIsNotTheTestDevice) {
+    const Outcome run = RunPlayer(Common() + WithKey() + " --frames 30");
     EXPECT_EQ(run.exitCode, 0) << run;
     EXPECT_FALSE(Has(run.out, "TestLoadPath")) << run;
 }
@@ -208,9 +208,9 @@ TEST_F(PlayerProcess, ABootThatWaitsOnASlowServerStillReachesTheEntry) {
 }
 
 TEST(PlayerArguments, ParsesWhatItCanUse) {
-    using Player::ParseArguments;
+    using PlayerProgram::ParseArguments;
     const auto parsed = ParseArguments({"--content", "x", "--seconds=2.5", "--realtime", "--device-id", "abc"});
-    EXPECT_EQ(parsed.command, Player::Command::Run);
+    EXPECT_EQ(parsed.command, PlayerProgram::Command::Run);
     EXPECT_EQ(parsed.contentFolder, "x");
     EXPECT_EQ(parsed.seconds, 2.5);
     EXPECT_TRUE(parsed.realTime);
@@ -218,8 +218,8 @@ TEST(PlayerArguments, ParsesWhatItCanUse) {
     EXPECT_EQ(parsed.deviceId, "abc");
     EXPECT_FALSE(ParseArguments({"--content", "x", "--no-frame-wait"}).frameWait);
     EXPECT_EQ(ParseArguments({"--frames", "2147483647", "--content", "x"}).frames, 2147483647);
-    EXPECT_EQ(ParseArguments({"--bogus", "-h"}).command, Player::Command::Help);
-    EXPECT_EQ(ParseArguments({"--version"}).command, Player::Command::Version);
+    EXPECT_EQ(ParseArguments({"--bogus", "-h"}).command, PlayerProgram::Command::Help);
+    EXPECT_EQ(ParseArguments({"--version"}).command, PlayerProgram::Command::Version);
 }
 
 TEST(PlayerArguments, RejectsWhatItCannotUseWithAClearReason) {
@@ -243,7 +243,7 @@ TEST(PlayerArguments, RejectsWhatItCannotUseWithAClearReason) {
     };
     for (const auto& [args, reason] : cases) {
         try {
-            Player::ParseArguments(args);
+            PlayerProgram::ParseArguments(args);
             ADD_FAILURE() << "accepted: " << ::testing::PrintToString(args);
         } catch (const std::invalid_argument& e) {
             EXPECT_TRUE(Has(e.what(), reason)) << e.what() << " lacks: " << reason;

@@ -17,7 +17,7 @@
 
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/BackendServer.h"
-#include "platform/engine/DeploymentSettings.h"
+#include "platform/engine/Settings.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel::Testing {
@@ -33,10 +33,9 @@ protected:
         // Loopback traffic must never be routed through a proxy from the environment.
         ::setenv("no_proxy", "*", 1);
         ::setenv("NO_PROXY", "*", 1);
-        DeploymentSettings settings = DeploymentSettings::Defaults();
-        settings.gamePlatformClientId = ClientId;
-        settings.clientToken = Token;  // for the login, which reads them from the settings
-        DeploymentSettings::SetCurrent(settings);
+        // For the login, which reads them from the settings.
+        SettingValues::SetCurrent(
+            SettingValues::Parse({{"gamePlatformClientId", ClientId}, {"clientToken", Token}}, "the backend fixture"));
         PlayerFixture::SetUp();
         StartBackend();
     }

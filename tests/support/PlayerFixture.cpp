@@ -8,23 +8,23 @@
 namespace Ostrel::Testing {
 
 LogCapture::LogCapture()
-    : sink_(Log::AddSink([this](LogLevel level, std::string_view text) {
-          lines_.push_back({level, std::string(text)});
+    : sink(Log::AddSink([this](LogLevel level, std::string_view text) {
+          lines.push_back({level, std::string(text)});
       })) {}
 
 LogCapture::~LogCapture() {
-    if (Player::CurrentOrNull() != nullptr) Log::RemoveSink(sink_);
+    if (Player::CurrentOrNull() != nullptr) Log::RemoveSink(sink);
 }
 
 std::vector<std::string> LogCapture::Texts() const {
     std::vector<std::string> texts;
-    for (const auto& l : lines_) texts.push_back(l.text);
+    for (const auto& l : lines) texts.push_back(l.text);
     return texts;
 }
 
 std::vector<std::string> LogCapture::Errors() const {
     std::vector<std::string> texts;
-    for (const auto& l : lines_) {
+    for (const auto& l : lines) {
         if (l.level == LogLevel::Error) texts.push_back(l.text);
     }
     return texts;
@@ -34,7 +34,7 @@ bool LogCapture::Contains(const std::string& text) const { return Count(text) > 
 
 std::size_t LogCapture::Count(const std::string& text) const {
     return static_cast<std::size_t>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+        std::count_if(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
 PlayerFixture::PlayerFixture() {

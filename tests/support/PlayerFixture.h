@@ -24,16 +24,16 @@ class LogCapture {
 public:
     LogCapture();
     ~LogCapture();
-    const std::vector<LogLine>& Lines() const { return lines_; }
+    const std::vector<LogLine>& Lines() const { return lines; }
     std::vector<std::string> Texts() const;
     std::vector<std::string> Errors() const;
     bool Contains(const std::string& text) const;
     std::size_t Count(const std::string& text) const;
-    void Clear() { lines_.clear(); }
+    void Clear() { lines.clear(); }
 
 private:
-    int sink_;
-    std::vector<LogLine> lines_;
+    int sink;
+    std::vector<LogLine> lines;
 };
 
 // A fresh player per test with a temporary persistent data folder and a log capture.

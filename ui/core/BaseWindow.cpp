@@ -229,7 +229,7 @@ void BaseWindow::Close(bool animate) {
 // ---- icon punch ----
 
 void BaseWindow::ScaleUpIcon(const Ostrel::Ref<Ostrel::Transform>& tarIcon, const Ostrel::Ref<Ostrel::Text>& t) {
-    constexpr Ostrel::Vector3 one{1, 1, 1};
+    static constexpr Ostrel::Vector3 one{1, 1, 1};
     if (scaleUpTweener.IsActive()) {
         tarIcon->SetLocalScale(one);
         scaleUpTweener.Kill(false);

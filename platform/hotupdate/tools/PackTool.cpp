@@ -3,6 +3,7 @@
 
 #include "platform/catalog/CatalogData.h"
 #include "platform/catalog/ContentSource.h"
+#include "platform/engine/Files.h"
 #include "platform/hotupdate/CodeModulePackage.h"
 #include "platform/hotupdate/MetadataImage.h"
 #include "platform/hotupdate/SigningKey.h"
@@ -10,19 +11,9 @@
 #include <sodium.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,93 +38,17 @@ constexpr const char* Usage =
     "\n"
     "exit codes: 0 done, 1 failed (the reason on standard error), 2 the command line cannot be used\n";
 
-std::string ErrnoText(const std::string& what, const std::string& path) {
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
-Bytes ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw std::runtime_error(ErrnoText("cannot open", path));
-    }
-    Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        throw std::runtime_error("cannot read " + path);
-    }
-    return bytes;
-}
-
-void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& path) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw std::runtime_error(ErrnoText("cannot write", path));
-        }
-        written += static_cast<std::size_t>(n);
-    }
-}
-
-// Writes through a temporary file and a rename, so an interrupted run never leaves a
-// half-written output in place of a good one.
-void WriteFileReplacing(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        throw std::runtime_error(ErrnoText("cannot create", temporary));
-    }
-    try {
-        WriteAll(fd, bytes, temporary);
-    } catch (...) {
-        ::close(fd);
-        std::remove(temporary.c_str());
-        throw;
-    }
-    if (::close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string message = ErrnoText("cannot write", path);
-        std::remove(temporary.c_str());
-        throw std::runtime_error(message);
-    }
-}
-
-// A secret key is created only where no file exists yet, readable by its owner alone: an
-// existing key is never replaced, since packages signed with it would no longer verify.
-void WriteSecretFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        throw std::runtime_error(ErrnoText("refusing to write the secret key to", path));
-    }
-    try {
-        WriteAll(fd, bytes, path);
-    } catch (...) {
-        ::close(fd);
-        std::remove(path.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        const std::string message = ErrnoText("cannot write", path);
-        std::remove(path.c_str());
-        throw std::runtime_error(message);
-    }
-}
-
-std::span<const std::uint8_t> AsBytes(std::string_view text) {
-    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
-}
-
 int KeyGen(const std::string& secretPath, const std::string& publicPath) {
     const Ostrel::SigningKeyPair pair = Ostrel::GenerateSigningKeyPair();
-    WriteSecretFile(secretPath, pair.secretKey.Bytes());
-    WriteFileReplacing(publicPath, AsBytes(Ostrel::ToHex(pair.publicKey) + "\n"));
+    // An existing key is never replaced: packages signed with it would no longer verify.
+    Ostrel::Files::WriteNewPrivate(secretPath, pair.secretKey.Bytes());
+    Ostrel::Files::WriteAtomically(publicPath, Ostrel::ToHex(pair.publicKey) + "\n");
     return 0;
 }
 
 int Sign(const std::string& secretPath, const std::string& soPath, const std::string& packagePath,
          const std::string& name) {
-    Bytes secretBytes = ReadFile(secretPath);
+    Bytes secretBytes = Ostrel::Files::ReadAll(secretPath);
     const Ostrel::SecretKey key = [&] {
         try {
             auto parsed = Ostrel::SecretKey::FromBytes(secretBytes);
@@ -144,14 +59,14 @@ int Sign(const std::string& secretPath, const std::string& soPath, const std::st
             throw;
         }
     }();
-    const Bytes sharedObject = ReadFile(soPath);
-    WriteFileReplacing(packagePath, Ostrel::BuildCodeModulePackage(name, sharedObject, key));
+    const Bytes sharedObject = Ostrel::Files::ReadAll(soPath);
+    Ostrel::Files::WriteAtomically(packagePath, Ostrel::BuildCodeModulePackage(name, sharedObject, key));
     return 0;
 }
 
 int Image(const std::string& name, const std::string& describedPath, const std::string& imagePath) {
-    const Bytes described = ReadFile(describedPath);
-    WriteFileReplacing(imagePath, Ostrel::BuildMetadataImage(name, described));
+    const Bytes described = Ostrel::Files::ReadAll(describedPath);
+    Ostrel::Files::WriteAtomically(imagePath, Ostrel::BuildMetadataImage(name, described));
     return 0;
 }
 
@@ -159,7 +74,7 @@ int Image(const std::string& name, const std::string& describedPath, const std::
 // inside the catalog's folder.
 int Catalog(const std::string& catalogPath) {
     const std::filesystem::path path(catalogPath);
-    const Bytes original = ReadFile(catalogPath);
+    const Bytes original = Ostrel::Files::ReadAll(catalogPath);
     Ostrel::CatalogData::Parse(original, catalogPath);
     nlohmann::ordered_json doc = nlohmann::ordered_json::parse(original.begin(), original.end());
     const std::filesystem::path folder = path.parent_path();
@@ -171,13 +86,13 @@ int Catalog(const std::string& catalogPath) {
             if (entry.value("remote", false)) continue;  // published elsewhere: keeps what it says
             throw std::runtime_error("entry '" + entry["key"].get<std::string>() + "': no file " + at.string());
         }
-        const Bytes bytes = ReadFile(at.string());
+        const Bytes bytes = Ostrel::Files::ReadAll(at);
         entry["size"] = bytes.size();
         entry["sha256"] = Ostrel::Sha256Hex(bytes);
     }
     const std::string text = doc.dump(2) + "\n";
     Ostrel::CatalogData::Parse(Bytes(text.begin(), text.end()), catalogPath);
-    WriteFileReplacing(catalogPath, AsBytes(text));
+    Ostrel::Files::WriteAtomically(catalogPath, text);
     std::cout << Ostrel::Sha256Hex(text) << "\n";
     return 0;
 }

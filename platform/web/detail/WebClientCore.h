@@ -38,12 +38,12 @@ private:
     void Perform(std::vector<std::shared_ptr<WebOperation>>& finished);
     void FailRunning(const std::string& reason, std::vector<std::shared_ptr<WebOperation>>& finished);
 
-    CurlMultiHandle multi;
-    std::unordered_map<CURL*, std::shared_ptr<WebOperation>> running;
-    std::vector<std::shared_ptr<WebOperation>> refused;
-    std::vector<std::shared_ptr<WebOperation>> callbacksDue;
-    bool polling = false;
-    bool closed = false;
+    CurlMultiHandle multi_;
+    std::unordered_map<CURL*, std::shared_ptr<WebOperation>> running_;
+    std::vector<std::shared_ptr<WebOperation>> refused_;
+    std::vector<std::shared_ptr<WebOperation>> callbacksDue_;
+    bool polling_ = false;
+    bool closed_ = false;
 };
 
 }  // namespace Ostrel

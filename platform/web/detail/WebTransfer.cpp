@@ -44,14 +44,14 @@ long ToMilliseconds(double seconds) noexcept {
 }  // namespace
 
 std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
-    easy.reset(curl_easy_init());
-    if (!easy) {
+    easy_.reset(curl_easy_init());
+    if (!easy_) {
         return "Cannot prepare the request: libcurl has no memory for it";
     }
-    maxBodySize = request.maxBodySize;
-    timeLimitSeconds = request.timeLimitSeconds;
-    silenceLimitSeconds = request.silenceLimitSeconds;
-    maxRedirects = request.maxRedirects;
+    maxBodySize_ = request.maxBodySize;
+    timeLimitSeconds_ = request.timeLimitSeconds;
+    silenceLimitSeconds_ = request.silenceLimitSeconds;
+    maxRedirects_ = request.maxRedirects;
 
     std::vector<WebHeader> lines = request.headers;
     if (request.method == WebMethod::Post) {
@@ -64,17 +64,17 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
         const std::string line = removal                ? header.name + ":"
                                  : header.value.empty() ? header.name + ";"
                                                         : header.name + ": " + header.value;
-        curl_slist* const grown = curl_slist_append(requestHeaders.get(), line.c_str());
+        curl_slist* const grown = curl_slist_append(requestHeaders_.get(), line.c_str());
         if (grown == nullptr) {
             return "Cannot prepare the request: no memory for its headers";
         }
         // Appending to a list answers its unchanged head; only the first append creates one.
-        if (!requestHeaders) {
-            requestHeaders.reset(grown);
+        if (!requestHeaders_) {
+            requestHeaders_.reset(grown);
         }
     }
 
-    CURL* const handle = easy.get();
+    CURL* const handle = easy_.get();
     CURLcode code = CURLE_OK;
     const auto set = [&](CURLoption option, auto value) {
         if (code == CURLE_OK) {
@@ -85,7 +85,7 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
     set(CURLOPT_PROTOCOLS_STR, WebSchemes);
     set(CURLOPT_REDIR_PROTOCOLS_STR, WebSchemes);
     set(CURLOPT_NOSIGNAL, 1L);
-    set(CURLOPT_ERRORBUFFER, errorText.data());
+    set(CURLOPT_ERRORBUFFER, errorText_.data());
     set(CURLOPT_WRITEFUNCTION, &WebTransfer::ReceiveBody);
     set(CURLOPT_WRITEDATA, static_cast<void*>(this));
     set(CURLOPT_HEADERFUNCTION, &WebTransfer::ReceiveHeader);
@@ -108,8 +108,8 @@ std::optional<std::string> WebTransfer::Configure(const WebRequest& request) {
     } else {
         set(CURLOPT_HTTPGET, 1L);
     }
-    if (requestHeaders) {
-        set(CURLOPT_HTTPHEADER, requestHeaders.get());
+    if (requestHeaders_) {
+        set(CURLOPT_HTTPHEADER, requestHeaders_.get());
     }
     if (code != CURLE_OK) {
         return std::string("Cannot prepare the request: ") + curl_easy_strerror(code);
@@ -127,22 +127,22 @@ std::size_t WebTransfer::ReceiveHeader(char* data, std::size_t size, std::size_t
     try {
         static_cast<WebTransfer*>(self)->AppendHeaderLine(std::string_view(data, length));
     } catch (const std::bad_alloc&) {
-        static_cast<WebTransfer*>(self)->outOfMemory = true;
+        static_cast<WebTransfer*>(self)->outOfMemory_ = true;
         return 0;
     }
     return length;
 }
 
 bool WebTransfer::AppendBody(const char* data, std::size_t length) {
-    if (maxBodySize && length > *maxBodySize - std::min(*maxBodySize, body.size())) {
-        bodyTooLarge = true;
+    if (maxBodySize_ && length > *maxBodySize_ - std::min(*maxBodySize_, body_.size())) {
+        bodyTooLarge_ = true;
         return false;
     }
     try {
-        body.insert(body.end(), reinterpret_cast<const std::uint8_t*>(data),
+        body_.insert(body_.end(), reinterpret_cast<const std::uint8_t*>(data),
                     reinterpret_cast<const std::uint8_t*>(data) + length);
     } catch (const std::exception&) {
-        outOfMemory = true;
+        outOfMemory_ = true;
         return false;
     }
     return true;
@@ -155,17 +155,17 @@ void WebTransfer::AppendHeaderLine(std::string_view line) {
     }
     if (line.starts_with("HTTP/")) {
         // A new response begins (after a redirect or an interim 1xx): only the last one counts.
-        headers.clear();
-        body.clear();
-        statusLine.assign(line);
+        headers_.clear();
+        body_.clear();
+        statusLine_.assign(line);
         return;
     }
     if ((line.front() == ' ' || line.front() == '\t')) {
         // An obsolete folded line continues the previous header's value.
-        if (!headers.empty()) {
+        if (!headers_.empty()) {
             const std::string_view more = TrimSpaces(line);
             if (!more.empty()) {
-                headers.back().value.append(" ").append(more);
+                headers_.back().value.append(" ").append(more);
             }
         }
         return;
@@ -174,13 +174,13 @@ void WebTransfer::AppendHeaderLine(std::string_view line) {
     if (colon == std::string_view::npos || colon == 0) {
         return;
     }
-    headers.push_back(
+    headers_.push_back(
         WebHeader{std::string(TrimSpaces(line.substr(0, colon))), std::string(TrimSpaces(line.substr(colon + 1)))});
 }
 
 std::string WebTransfer::DescribeCurlError(CURLcode code) const {
     std::string text = curl_easy_strerror(code);
-    const std::string_view detail(errorText.data());
+    const std::string_view detail(errorText_.data());
     if (!detail.empty()) {
         text.append(": ").append(TrimLineEnd(detail));
     }
@@ -189,14 +189,14 @@ std::string WebTransfer::DescribeCurlError(CURLcode code) const {
 
 WebOutcome WebTransfer::Finish(CURLcode code) const {
     WebOutcome outcome;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &outcome.responseCode);
+    curl_easy_getinfo(easy_.get(), CURLINFO_RESPONSE_CODE, &outcome.responseCode);
 
-    if (bodyTooLarge) {
+    if (bodyTooLarge_) {
         outcome.result = WebResult::DataProcessingError;
-        outcome.error = "Response body exceeds the limit of " + std::to_string(maxBodySize.value_or(0)) + " bytes";
+        outcome.error = "Response body exceeds the limit of " + std::to_string(maxBodySize_.value_or(0)) + " bytes";
         return outcome;
     }
-    if (outOfMemory) {
+    if (outOfMemory_) {
         outcome.result = WebResult::DataProcessingError;
         outcome.error = "Out of memory while receiving the response";
         return outcome;
@@ -205,7 +205,7 @@ WebOutcome WebTransfer::Finish(CURLcode code) const {
         case CURLE_OK:
             if (outcome.responseCode >= 400) {
                 outcome.result = WebResult::ProtocolError;
-                outcome.error = statusLine.empty() ? "HTTP error " + std::to_string(outcome.responseCode) : statusLine;
+                outcome.error = statusLine_.empty() ? "HTTP error " + std::to_string(outcome.responseCode) : statusLine_;
             } else {
                 outcome.result = WebResult::Success;
             }
@@ -213,12 +213,12 @@ WebOutcome WebTransfer::Finish(CURLcode code) const {
         case CURLE_OPERATION_TIMEDOUT: {
             outcome.result = WebResult::ConnectionError;
             double elapsed = 0.0;
-            curl_easy_getinfo(easy.get(), CURLINFO_TOTAL_TIME, &elapsed);
+            curl_easy_getinfo(easy_.get(), CURLINFO_TOTAL_TIME, &elapsed);
             // Well short of the whole limit, only the silence limit can have ended it.
-            if (silenceLimitSeconds && elapsed < timeLimitSeconds * 0.95) {
-                outcome.error = "Request timed out: nothing received for " + FormatSeconds(*silenceLimitSeconds) + " s";
+            if (silenceLimitSeconds_ && elapsed < timeLimitSeconds_ * 0.95) {
+                outcome.error = "Request timed out: nothing received for " + FormatSeconds(*silenceLimitSeconds_) + " s";
             } else {
-                outcome.error = "Request timed out after " + FormatSeconds(timeLimitSeconds) + " s";
+                outcome.error = "Request timed out after " + FormatSeconds(timeLimitSeconds_) + " s";
             }
             break;
         }
@@ -231,7 +231,7 @@ WebOutcome WebTransfer::Finish(CURLcode code) const {
             break;
         case CURLE_TOO_MANY_REDIRECTS:
             outcome.result = WebResult::ConnectionError;
-            outcome.error = "Too many redirects (limit " + std::to_string(maxRedirects) + ")";
+            outcome.error = "Too many redirects (limit " + std::to_string(maxRedirects_) + ")";
             break;
         case CURLE_PARTIAL_FILE:
             outcome.result = WebResult::DataProcessingError;

@@ -34,13 +34,13 @@ public:
     // have passed WebRequest::FindProblem.
     std::optional<std::string> Configure(const WebRequest& request);
 
-    CURL* Easy() const noexcept { return easy.get(); }
+    CURL* Easy() const noexcept { return easy_.get(); }
 
     // Interprets libcurl's final code together with what was received.
     WebOutcome Finish(CURLcode code) const;
 
-    std::vector<std::uint8_t> TakeBody() noexcept { return std::move(body); }
-    std::vector<WebHeader> TakeHeaders() noexcept { return std::move(headers); }
+    std::vector<std::uint8_t> TakeBody() noexcept { return std::move(body_); }
+    std::vector<WebHeader> TakeHeaders() noexcept { return std::move(headers_); }
 
 private:
     // Called from C: they must never throw.
@@ -51,18 +51,18 @@ private:
     void AppendHeaderLine(std::string_view line);
     std::string DescribeCurlError(CURLcode code) const;
 
-    CurlEasyHandle easy;
-    CurlHeaderList requestHeaders;
-    std::array<char, CURL_ERROR_SIZE> errorText{};
-    std::vector<std::uint8_t> body;
-    std::vector<WebHeader> headers;
-    std::string statusLine;
-    std::optional<std::size_t> maxBodySize;
-    double timeLimitSeconds = 0.0;
-    std::optional<double> silenceLimitSeconds;
-    int maxRedirects = 0;
-    bool bodyTooLarge = false;
-    bool outOfMemory = false;
+    CurlEasyHandle easy_;
+    CurlHeaderList requestHeaders_;
+    std::array<char, CURL_ERROR_SIZE> errorText_{};
+    std::vector<std::uint8_t> body_;
+    std::vector<WebHeader> headers_;
+    std::string statusLine_;
+    std::optional<std::size_t> maxBodySize_;
+    double timeLimitSeconds_ = 0.0;
+    std::optional<double> silenceLimitSeconds_;
+    int maxRedirects_ = 0;
+    bool bodyTooLarge_ = false;
+    bool outOfMemory_ = false;
 };
 
 }  // namespace Ostrel

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/DeploymentSettings.h"
+#include "platform/catalog/CatalogSettings.h"
 #include "platform/engine/Files.h"
 #include "tests/platform/catalog/CatalogTestSupport.h"
 #include "tests/support/LoopbackContentServer.h"
@@ -246,15 +246,14 @@ namespace {
 // The silence limit of content requests, lowered for the test and put back afterwards.
 class QuickSilence {
 public:
-    explicit QuickSilence(double seconds) : saved(DeploymentSettings::Current()) {
-        DeploymentSettings quick = saved;
-        quick.contentRequestSilenceSeconds = seconds;
-        DeploymentSettings::SetCurrent(quick);
+    explicit QuickSilence(double seconds) : saved(SettingValues::Current()) {
+        SettingValues::SetCurrent(
+            SettingValues::Parse({{CatalogSettings::contentRequestSilenceSeconds.Name(), seconds}}, "the test"));
     }
-    ~QuickSilence() { DeploymentSettings::SetCurrent(saved); }
+    ~QuickSilence() { SettingValues::SetCurrent(saved); }
 
 private:
-    DeploymentSettings saved;
+    SettingValues saved;
 };
 
 }  // namespace
@@ -321,4 +320,19 @@ TEST_F(RemoteFixture, SilentServerEndsTheRequestAfterTheSilenceLimit) {
     AwaitNet(update);
     EXPECT_EQ(update.Status(), OperationStatus::Failed);
     EXPECT_NE(update.Error().find("nothing received for 1 s"), std::string::npos) << update.Error();
+}
+
+TEST_F(RemoteFixture, FileNamesThatAreNotPlainInAnAddressAreEscaped) {
+    ContentPackBuilder pack("net");
+    pack.SetRemoteBase(server.Base() + "/files");
+    pack.Add(Entry{"Spaced", "text", "a b.txt", {}, {}, true}, "spaced");
+    pack.Add(Entry{"Hashed", "text", "sub/a#b.txt", {}, {}, true}, "hashed");
+    Publish(pack);
+    AddMemory(pack);
+    for (const auto& [key, text] : std::map<std::string, std::string>{{"Spaced", "spaced"}, {"Hashed", "hashed"}}) {
+        auto h = catalog().LoadAsset<TextAsset>(key);
+        AwaitNet(h);
+        ASSERT_EQ(h.Status(), OperationStatus::Succeeded) << key << ": " << h.Error();
+        EXPECT_EQ(h.Result()->Text(), text);
+    }
 }

@@ -1,3 +1,4 @@
+#include "platform/engine/Files.h"
 #include "platform/hotupdate/CodeModule.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/CodeModulePackage.h"
@@ -25,11 +26,13 @@ protected:
     void SetUp() override {
         markPath = dir.Path() / "mark";
         ASSERT_EQ(::setenv("OSTREL_TEST_MODULE_MARK", markPath.c_str(), 1), 0);
-        module = Testing::ReadBytes(OSTREL_TEST_MODULE_PATH);
+        module = Files::ReadAll(OSTREL_TEST_MODULE_PATH);
         ASSERT_GT(module.size(), 64u);
     }
 
-    std::string Mark() const { return std::filesystem::exists(markPath) ? Testing::ReadText(markPath) : std::string(); }
+    std::string Mark() const {
+        return std::filesystem::exists(markPath) ? Files::ReadAllText(markPath) : std::string();
+    }
 
     void ExpectRefused(const Bytes& package, std::span<const std::uint8_t, PublicKeySize> key, CodeModuleErrorKind kind,
                        const std::string& messagePart) {
@@ -172,7 +175,7 @@ TEST_F(CodeModuleTest, LoadingAModuleAgainAnswersTheLoadedOne) {
 }
 
 TEST_F(CodeModuleTest, SeveralModulesLoadSideBySideAndNamesStayUnique) {
-    const Bytes otherModule = Testing::ReadBytes(OSTREL_TEST_OTHER_MODULE_PATH);
+    const Bytes otherModule = Files::ReadAll(OSTREL_TEST_OTHER_MODULE_PATH);
     const CodeModule first =
         CodeModule::Load(BuildCodeModulePackage("First.dll", module, keys.secretKey), keys.publicKey);
     const CodeModule second =

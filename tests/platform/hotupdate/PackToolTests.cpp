@@ -1,5 +1,6 @@
 #include "platform/catalog/CatalogData.h"
 #include "platform/catalog/ContentSource.h"
+#include "platform/engine/Files.h"
 #include "platform/hotupdate/CodeModule.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/MetadataRegistry.h"
@@ -64,85 +65,85 @@ TEST_F(PackToolTest, KeysAndSignedPackageLoadThroughTheRuntime) {
     struct stat info {};
     ASSERT_EQ(::stat(At("module.key").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
-    const std::string publicHex = Testing::ReadText(At("module.pub"));
+    const std::string publicHex = Files::ReadAllText(At("module.pub"));
     ASSERT_EQ(publicHex.size(), 65u);
     EXPECT_EQ(publicHex.back(), '\n');
 
     ASSERT_EQ(RunTool({"sign", At("module.key"), OSTREL_TEST_MODULE_PATH, At("HotUpdate.pkg"), "HotUpdate.dll"}), 0);
     const std::string mark = At("mark");
     ASSERT_EQ(::setenv("OSTREL_TEST_MODULE_MARK", mark.c_str(), 1), 0);
-    const CodeModule loaded = CodeModule::Load(Testing::ReadBytes(At("HotUpdate.pkg")), publicHex);
+    const CodeModule loaded = CodeModule::Load(Files::ReadAll(At("HotUpdate.pkg")), publicHex);
     EXPECT_EQ(loaded.Name(), "HotUpdate.dll");
-    EXPECT_EQ(Testing::ReadText(mark), "first\n");
+    EXPECT_EQ(Files::ReadAllText(mark), "first\n");
 }
 
 TEST_F(PackToolTest, SignNamesThePackageAfterTheFileByDefault) {
     ASSERT_EQ(RunTool({"keygen", At("k"), At("k.pub")}), 0);
     ASSERT_EQ(RunTool({"sign", At("k"), OSTREL_TEST_MODULE_PATH, At("p")}), 0);
-    const CodeModule loaded = CodeModule::Load(Testing::ReadBytes(At("p")), Testing::ReadText(At("k.pub")));
+    const CodeModule loaded = CodeModule::Load(Files::ReadAll(At("p")), Files::ReadAllText(At("k.pub")));
     EXPECT_EQ(loaded.Name(), std::filesystem::path(OSTREL_TEST_MODULE_PATH).filename().string());
 }
 
 TEST_F(PackToolTest, NeverReplacesASecretKeyAndRefusesADamagedOne) {
     ASSERT_EQ(RunTool({"keygen", At("k"), At("k.pub")}), 0);
-    const Bytes original = Testing::ReadBytes(At("k"));
+    const Bytes original = Files::ReadAll(At("k"));
     EXPECT_NE(RunTool({"keygen", At("k"), At("other.pub")}), 0);
-    EXPECT_EQ(Testing::ReadBytes(At("k")), original);
+    EXPECT_EQ(Files::ReadAll(At("k")), original);
 
     Bytes damaged = original;
     damaged[3] ^= 0x10;
-    Testing::WriteBytes(At("damaged"), damaged);
+    Files::WriteAtomically(At("damaged"), damaged);
     EXPECT_NE(RunTool({"sign", At("damaged"), OSTREL_TEST_MODULE_PATH, At("p")}), 0);
     EXPECT_FALSE(std::filesystem::exists(At("p")));
 }
 
 TEST_F(PackToolTest, ImageRegistersUnderItsName) {
-    Testing::WriteBytes(At("described"), Bytes{1, 2, 3});
+    Files::WriteAtomically(At("described"), Bytes{1, 2, 3});
     ASSERT_EQ(RunTool({"image", "Z_GamePackage.dll", At("described"), At("image")}), 0);
     MetadataRegistry registry;
-    EXPECT_EQ(registry.Register(Testing::ReadBytes(At("image")), MetadataMode::SuperSet), LoadImageErrorCode::Ok);
+    EXPECT_EQ(registry.Register(Files::ReadAll(At("image")), MetadataMode::SuperSet), LoadImageErrorCode::Ok);
     EXPECT_TRUE(registry.IsRegistered("Z_GamePackage.dll"));
 }
 
 TEST_F(PackToolTest, HelpPrintsTheUsageAndSucceeds) {
     for (const char* asked : {"--help", "-h"}) {
         ASSERT_EQ(RunTool({asked}, At("out")), 0);
-        EXPECT_NE(Testing::ReadText(At("out")).find("ostrel_packtool catalog CATALOG_FILE"), std::string::npos);
+        EXPECT_NE(Files::ReadAllText(At("out")).find("ostrel_packtool catalog CATALOG_FILE"), std::string::npos);
     }
 }
 
 TEST_F(PackToolTest, CatalogFillsInSizesAndHashesAndPrintsItsOwnHash) {
     std::filesystem::create_directories(dir.Path() / "content" / "sub");
-    Testing::WriteBytes(dir.Path() / "content" / "sub" / "a.txt", Bytes{'a', 'b', 'c'});
+    Files::WriteAtomically(dir.Path() / "content" / "sub" / "a.txt", Bytes{'a', 'b', 'c'});
     const std::string catalog = (dir.Path() / "content" / "catalog.json").string();
     const std::string remoteHash(64, 'e');
     const std::string written = R"({ "id": "mine", "remoteBase": "http://127.0.0.1:1/x", "entries": [
         { "key": "A", "type": "text", "file": "sub/a.txt", "labels": ["l"] },
         { "key": "Far", "type": "text", "file": "far.txt", "remote": true, "size": 9, "sha256": ")" +
                                 remoteHash + R"(" } ] })";
-    Testing::WriteBytes(catalog, Bytes(written.begin(), written.end()));
+    Files::WriteAtomically(catalog, Bytes(written.begin(), written.end()));
 
     ASSERT_EQ(RunTool({"catalog", catalog}, At("out")), 0);
-    const std::string text = Testing::ReadText(catalog);
+    const std::string text = Files::ReadAllText(catalog);
     const auto doc = nlohmann::json::parse(text);
     EXPECT_EQ(doc["entries"][0]["size"], 3);
     EXPECT_EQ(doc["entries"][0]["sha256"], Sha256Hex(std::string_view("abc")));
     EXPECT_EQ(doc["entries"][0]["labels"], nlohmann::json::array({"l"}));
     EXPECT_EQ(doc["entries"][1]["sha256"], remoteHash);  // a remote file not at hand keeps its hash
-    EXPECT_EQ(Testing::ReadText(At("out")), Sha256Hex(text) + "\n");
+    EXPECT_EQ(Files::ReadAllText(At("out")), Sha256Hex(text) + "\n");
     EXPECT_NO_THROW(CatalogData::Parse(Bytes(text.begin(), text.end()), catalog));
 }
 
 TEST_F(PackToolTest, CatalogRefusesMissingFilesAndPathsOutOfItsFolderLeavingItAsItWas) {
     const std::string catalog = At("catalog.json");
-    Testing::WriteBytes(At("secret"), Bytes{'s'});
+    Files::WriteAtomically(At("secret"), Bytes{'s'});
     for (const std::string& file :
          {std::string("missing.txt"), std::string("../") + dir.Path().filename().string() + "/secret"}) {
         const std::string written =
             R"({ "id": "mine", "entries": [ { "key": "A", "type": "text", "file": ")" + file + R"(" } ] })";
-        Testing::WriteBytes(catalog, Bytes(written.begin(), written.end()));
+        Files::WriteAtomically(catalog, Bytes(written.begin(), written.end()));
         EXPECT_EQ(RunTool({"catalog", catalog}), 1) << file;
-        EXPECT_EQ(Testing::ReadText(catalog), written);
+        EXPECT_EQ(Files::ReadAllText(catalog), written);
     }
 }
 

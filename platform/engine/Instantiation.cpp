@@ -1,24 +1,13 @@
-#include "platform/engine/Lifetime.h"
-
 #include <unordered_map>
 #include <variant>
 
-#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/FieldVisitor.h"
+#include "platform/engine/Lifetime.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
-
-void Destroy(const Ref<Object>& object) {
-    Object* o = object.Get();
-    if (o == nullptr || ObjectLifetime::IsDestroyPending(*o)) return;
-    ObjectLifetime::QueueDestroy(object);
-}
-
-void DestroyImmediate(const Ref<Object>& object) {
-    if (Object* o = object.Get()) ObjectLifetime::DestroyNow(*o);
-}
 
 namespace {
 
@@ -82,19 +71,7 @@ private:
     std::size_t next_ = 0;
 };
 
-class ReferenceReleaser final : public FieldVisitor {
-public:
-    void VisitValue(const char*, ValueField) override {}
-    void VisitReference(const char*, ReferenceField field) override { field.set(field.target, nullptr); }
-    void VisitList(const char*, ListField field) override { field.resize(field.target, 0); }
-};
-
 }  // namespace
-
-void ObjectLifetime::ReleaseReferences(Object& o) {
-    ReferenceReleaser releaser;
-    o.Reflect(releaser);
-}
 
 // Builds the copy of a hierarchy in template space, then places it.
 class Instantiator {

@@ -1,0 +1,58 @@
+#pragma once
+
+// Internal to the catalog layer: assets built from their files, shared while they have
+// holders and unloaded when the last one gives them back.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/catalog/detail/CatalogLookup.h"
+#include "platform/engine/Ref.h"
+
+namespace Ostrel {
+
+class CatalogCore;
+
+class AssetStore {
+public:
+    using AssetId = std::pair<std::string, std::string>;  // key, asset type
+    using Got = std::function<void(const Ref<Object>& asset, const std::string& error)>;
+
+    explicit AssetStore(CatalogCore& core) : core_(core) {}
+
+    // Holds the asset under key as type once it and its dependencies are in the cache;
+    // got answers it (one hold taken) or the error.
+    void Acquire(const std::string& key, const TypeInfo& type, Got got);
+    // Gives one hold back; the asset goes when none remains, and with it what it held.
+    void Release(const AssetId& id);
+
+    // Assets loaded now, and times an asset was built from a file.
+    std::size_t LoadedCount() const { return loaded_.size(); }
+    std::uint64_t Builds() const { return builds_; }
+
+private:
+    struct Loaded {
+        Ref<Object> asset;
+        int holders = 0;
+        std::vector<AssetId> held;  // assets a template names
+        bool registeredShader = false;
+    };
+
+    Ref<Object> Build(const CatalogLookup::Found& f);
+    // Takes a hold on an asset a template names, building it when needed.
+    Ref<Object> AcquireNow(const std::string& key, const TypeInfo& type, std::vector<AssetId>& held);
+    // One more hold on an asset already loaded, answered in asset; false when it is not.
+    bool Hold(const AssetId& id, Ref<Object>& asset);
+
+    CatalogCore& core_;
+    std::map<AssetId, Loaded> loaded_;
+    std::set<AssetId> building_;
+    std::uint64_t builds_ = 0;
+};
+
+}  // namespace Ostrel

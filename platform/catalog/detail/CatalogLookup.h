@@ -1,0 +1,58 @@
+#pragma once
+
+// Internal to the catalog layer: the catalogs in use, what they hold, and the placeholders
+// of their remote addresses.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/catalog/CatalogData.h"
+#include "platform/engine/TypeInfo.h"
+
+namespace Ostrel {
+
+// The engine type an asset type of the catalog file ("text", "template", ...) loads as.
+const TypeInfo& AssetTypeInfo(const std::string& assetType);
+
+class CatalogLookup {
+public:
+    using Resolver = std::function<std::optional<std::string>(std::string_view name)>;
+
+    // One entry and the catalog that lists it.
+    struct Found {
+        std::shared_ptr<const CatalogData> catalog;
+        const CatalogEntry* entry;
+    };
+
+    // Adds the catalog, or puts it in place of the one with its id; answers the id.
+    std::string Install(std::shared_ptr<const CatalogData> catalog);
+    const std::vector<std::shared_ptr<const CatalogData>>& Catalogs() const { return catalogs_; }
+    // The catalogs that publish updates (they have an update hash address), in order.
+    std::vector<std::shared_ptr<const CatalogData>> Updatable() const;
+    // The catalog with that id, none when there is none.
+    std::shared_ptr<const CatalogData> ById(const std::string& id) const;
+
+    std::vector<Found> EntriesOf(const std::string& key) const;
+    std::optional<Found> FindEntry(const std::string& key, const TypeInfo& type) const;
+    // The entries of key and, transitively, of its dependencies; throws naming a missing one.
+    std::vector<Found> WithDependencies(const std::string& key) const;
+    // Keys of every entry, in catalog order, each once.
+    std::vector<std::string> Keys() const;
+    // Keys of the entries of the type that carry the label, in catalog order, each once.
+    std::vector<std::string> KeysWithLabel(const std::string& label, const TypeInfo& type) const;
+
+    void SetResolver(Resolver resolver) { resolver_ = std::move(resolver); }
+    // The address with its "{Name}" placeholders filled; none (and why in error) when one
+    // has no value or is not closed.
+    std::optional<std::string> ResolvePlaceholders(const std::string& address, std::string& error) const;
+
+private:
+    std::vector<std::shared_ptr<const CatalogData>> catalogs_;
+    Resolver resolver_;
+};
+
+}  // namespace Ostrel

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "boot/BootSettings.h"
+#include "foundation/FoundationSettings.h"
+#include "game/GameSettings.h"
+#include "platform/backend/BackendSettings.h"
+#include "platform/engine/Settings.h"
+
+// The one settings file of the player: every layer's settings, under today's names.
+namespace {
+
+TEST(SettingsFile, DefaultsAreDocumentedValuesWithoutSecret) {
+    EXPECT_EQ(BootSettings::contentDeliveryHost.Default(), "cdn.example.invalid");
+    EXPECT_EQ(BootSettings::testDeviceId.Default().size(), 32u);
+    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://192.168.1.100:8080/Tessarvault");
+    EXPECT_EQ(BootSettings::moduleSigningPublicKey.Default(), "");
+    EXPECT_EQ(FoundationSettings::saveFileKey.Default(), 167);
+    EXPECT_EQ(Ostrel::BackendSettings::clientToken.Default(), "");
+    EXPECT_EQ(Ostrel::BackendSettings::gamePlatformClientId.Default(), "");
+    EXPECT_EQ(Ostrel::BackendSettings::backendServer.Default(), "");  // the embedded backend
+    EXPECT_EQ(Ostrel::BackendSettings::onlineTimeLimitSeconds.Default(), 5.0);
+    ASSERT_EQ(GameSettings::networkTimeSources.Default().size(), 9u);
+    for (const auto& source : GameSettings::networkTimeSources.Default())
+        EXPECT_TRUE(source.starts_with("https://")) << source;
+}
+
+TEST(SettingsFile, SampleFileHoldsEverySettingAtItsDefault) {
+    const auto sample = std::filesystem::path(__FILE__).parent_path() / "../../samples/settings.json";
+    EXPECT_EQ(Ostrel::SettingValues::Load(sample).RedactedText(), Ostrel::SettingValues().RedactedText());
+}
+
+TEST(SettingsFile, EachLayersRulesHold) {
+    struct Case {
+        const char* setting;
+        const char* value;  // as JSON
+    };
+    const Case refused[] = {
+        {"testDeviceId", R"("0123456789ABCDEF0123456789ABCDEF")"},
+        {"testDeviceId", R"("0123")"},
+        {"localContentServer", R"("8.8.8.8")"},
+        {"localContentServer", R"("192.168.1")"},
+        {"localContentServer", R"("10.-1.-0.-9")"},
+        {"localContentServer", R"("10.+1.0.9")"},
+        {"localContentServer", R"("10.01.0.9")"},
+        {"localContentServer", R"(" 10.1.0.9")"},
+        {"backendServer", R"("http://127.-1.0.1/")"},
+        {"backendServer", R"("https://127.-1.0.1/")"},
+        {"backendServer", R"("http://127.0.0.256/")"},
+        {"backendServer", R"("http://10.0.0.1:-80/")"},
+        {"backendServer", R"("http://[::2]:8080/")"},
+        {"backendServer", R"("http://[::1/")"},
+        {"backendServer", R"("http://[::1]x/")"},
+        {"backendServer", R"("https://-a.example.org/")"},
+        {"contentRequestSilenceSeconds", "0"},
+        {"contentRequestSilenceSeconds", "601"},
+        {"contentRequestSilenceSeconds", R"("5")"},
+        {"contentDeliveryHost", R"("https://cdn.example.org/x")"},
+        {"contentBucketId", R"("a/b")"},
+        {"moduleSigningPublicKey", R"("abc")"},
+        {"saveFileKey", "256"},
+        {"gamePlatformClientId", R"("ostrel-sample-client")"},
+        {"gamePlatformClientId", R"("ABCDEFGHIJ01234567")"},
+        {"gamePlatformClientId", R"("abcdefghij0123456")"},
+        {"clientToken", R"("short")"},
+        {"clientToken", R"("tok123tok123tok123tok123tok123tok123tok-")"},
+        {"onlineTimeLimitSeconds", "0"},
+        {"onlineTimeLimitSeconds", "601"},
+        {"onlineTimeLimitSeconds", R"("5")"},
+        {"backendServer", R"("http://backend.example.org")"},
+        {"backendServer", R"("ftp://backend.example.org")"},
+        {"backendServer", R"("ftp://10.0.0.1")"},
+        {"networkTimeSources", R"([])"},
+    };
+    for (const Case& c : refused) {
+        const auto values = nlohmann::json::object({{c.setting, nlohmann::json::parse(c.value)}});
+        try {
+            Ostrel::SettingValues::Parse(values, "test");
+            ADD_FAILURE() << c.setting << " = " << c.value << " was accepted";
+        } catch (const Ostrel::SettingsError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.setting), std::string::npos) << e.what();
+        }
+    }
+    const auto accepted = Ostrel::SettingValues::Parse(
+        {{"localContentServer", "10.0.0.7"},
+         {"moduleSigningPublicKey", "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff"},
+         {"clientToken", "tok123tok123tok123tok123tok123tok123tokX"},
+         {"gamePlatformClientId", "abcdefghij01234567"},
+         {"onlineTimeLimitSeconds", 0.25}},
+        "test");
+    Ostrel::SettingValues::SetCurrent(accepted);
+    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://10.0.0.7:8080/Tessarvault");
+    EXPECT_EQ(Ostrel::BackendSettings::gamePlatformClientId.Value(), "abcdefghij01234567");
+    EXPECT_EQ(Ostrel::BackendSettings::onlineTimeLimitSeconds.Value(), 0.25);
+    Ostrel::SettingValues::SetCurrent({});
+}
+
+TEST(SettingsFile, PlainHttpOnlyToPrivateOrLoopbackAddresses) {
+    for (const char* url : {"http://127.0.0.1:8080/", "http://10.2.3.4", "http://[::1]:8080/api", "http://[fd00::5]/",
+                            "http://localhost:9000", "https://[2001:db8::1]:443/", "https://backend.example.org/x"}) {
+        const auto values = Ostrel::SettingValues::Parse({{"backendServer", url}}, "test");
+        EXPECT_EQ(Ostrel::BackendSettings::backendServer.ValueIn(values), url);
+    }
+}
+
+}  // namespace
