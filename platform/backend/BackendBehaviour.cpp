@@ -16,17 +16,17 @@ std::string Say(std::initializer_list<std::string_view> parts) {
 
 }  // namespace
 
-BackendBehaviour::BackendBehaviour(std::filesystem::path file) : file(std::move(file)) {}
+BackendBehaviour::BackendBehaviour(std::filesystem::path file) : file_(std::move(file)) {}
 
 void BackendBehaviour::Set(nlohmann::json newScript) {
-    const std::lock_guard lock(mutex);
-    file.clear();
+    const std::lock_guard lock(mutex_);
+    file_.clear();
     if (const auto bad = Check(newScript)) {
-        problem = *bad;
+        problem_ = *bad;
         return;
     }
-    script = std::move(newScript);
-    problem.clear();
+    script_ = std::move(newScript);
+    problem_.clear();
 }
 
 std::optional<std::string> BackendBehaviour::Check(const nlohmann::json& s) {
@@ -61,38 +61,38 @@ std::optional<std::string> BackendBehaviour::Check(const nlohmann::json& s) {
 }
 
 void BackendBehaviour::Refresh() {
-    if (file.empty()) return;
+    if (file_.empty()) return;
     std::error_code error;
-    const auto stamp = std::filesystem::last_write_time(file, error);
+    const auto stamp = std::filesystem::last_write_time(file_, error);
     if (error) {
         // A file that went away takes its script with it.
-        if (fileSeen) script = nlohmann::json::object();
-        fileSeen = false;
+        if (fileSeen_) script_ = nlohmann::json::object();
+        fileSeen_ = false;
         return;
     }
-    if (fileSeen && stamp == seen) return;
-    fileSeen = true;
-    seen = stamp;
-    std::ifstream in(file, std::ios::binary);
+    if (fileSeen_ && stamp == seen_) return;
+    fileSeen_ = true;
+    seen_ = stamp;
+    std::ifstream in(file_, std::ios::binary);
     nlohmann::json read = nlohmann::json::parse(in, nullptr, false);
     if (read.is_discarded()) {
-        problem = Say({"the behaviour file ", file.string(), " is not valid JSON; the last script stays"});
+        problem_ = Say({"the behaviour file ", file_.string(), " is not valid JSON; the last script stays"});
         return;
     }
     if (const auto bad = Check(read)) {
-        problem = Say({"the behaviour file ", file.string(), ": ", *bad, "; the last script stays"});
+        problem_ = Say({"the behaviour file ", file_.string(), ": ", *bad, "; the last script stays"});
         return;
     }
-    script = std::move(read);
-    problem.clear();
+    script_ = std::move(read);
+    problem_.clear();
 }
 
 std::optional<ScriptedAnswer> BackendBehaviour::Next(const std::string& operation) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     Refresh();
-    const int call = calls[operation]++;
-    if (!script.contains("operations") || !script["operations"].contains(operation)) return std::nullopt;
-    const nlohmann::json& rule = script["operations"][operation];
+    const int call = calls_[operation]++;
+    if (!script_.contains("operations") || !script_["operations"].contains(operation)) return std::nullopt;
+    const nlohmann::json& rule = script_["operations"][operation];
     const int after = rule.value("after", 0);
     const int times = rule.value("times", -1);
     if (call < after || (times >= 0 && call >= after + times)) return std::nullopt;
@@ -107,15 +107,15 @@ std::optional<ScriptedAnswer> BackendBehaviour::Next(const std::string& operatio
 }
 
 nlohmann::json BackendBehaviour::Section(const std::string& name) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     Refresh();
-    return script.contains(name) ? script[name] : nlohmann::json();
+    return script_.contains(name) ? script_[name] : nlohmann::json();
 }
 
 std::string BackendBehaviour::Problem() {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     Refresh();
-    return problem;
+    return problem_;
 }
 
 }  // namespace Ostrel

@@ -57,13 +57,13 @@ private:
     void Refresh();
     static std::optional<std::string> Check(const nlohmann::json& script);
 
-    std::mutex mutex;
-    std::filesystem::path file;
-    std::filesystem::file_time_type seen{};
-    bool fileSeen = false;
-    nlohmann::json script = nlohmann::json::object();
-    std::map<std::string, int> calls;
-    std::string problem;
+    std::mutex mutex_;
+    std::filesystem::path file_;
+    std::filesystem::file_time_type seen_{};
+    bool fileSeen_ = false;
+    nlohmann::json script_ = nlohmann::json::object();
+    std::map<std::string, int> calls_;
+    std::string problem_;
 };
 
 }  // namespace Ostrel

@@ -48,15 +48,15 @@ std::string Failure(const std::string& what, const std::string& address, const W
 BackendEndpoint& BackendEndpoint::Current() { return Player::Current().Service<BackendEndpoint>(); }
 
 void BackendEndpoint::Configure(std::string address, BackendCredentials given, double seconds) {
-    configured = std::move(address);
-    credentials = std::move(given);
-    timeLimitSeconds = seconds;
+    configured_ = std::move(address);
+    credentials_ = std::move(given);
+    timeLimitSeconds_ = seconds;
 }
 
 std::string BackendEndpoint::Address() const {
-    if (!configured.empty()) return configured;
-    if (embedded.empty()) throw OnlineError("no backend address: none is configured and no embedded backend runs");
-    return embedded;
+    if (!configured_.empty()) return configured_;
+    if (embedded_.empty()) throw OnlineError("no backend address: none is configured and no embedded backend runs");
+    return embedded_;
 }
 
 std::string Redact(std::string text, const std::string& secret) {

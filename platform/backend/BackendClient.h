@@ -16,12 +16,12 @@ class Player;
 // was asked and why it failed; it never carries the client token.
 class OnlineError : public EngineError {
 public:
-    OnlineError(std::string message, int status = 0) : EngineError(std::move(message)), status(status) {}
+    OnlineError(std::string message, int status = 0) : EngineError(std::move(message)), status_(status) {}
     // The backend's HTTP status when it refused the call, else 0.
-    int Status() const noexcept { return status; }
+    int Status() const noexcept { return status_; }
 
 private:
-    int status;
+    int status_;
 };
 
 struct BackendCredentials {
@@ -42,21 +42,21 @@ public:
 
     void Configure(std::string address, BackendCredentials credentials,
                    double timeLimitSeconds = DefaultTimeLimitSeconds);
-    void SetEmbeddedAddress(std::string address) { embedded = std::move(address); }
-    void SetTimeLimit(double seconds) { timeLimitSeconds = seconds; }
+    void SetEmbeddedAddress(std::string address) { embedded_ = std::move(address); }
+    void SetTimeLimit(double seconds) { timeLimitSeconds_ = seconds; }
 
     // The configured address, else the embedded one; OnlineError when there is neither.
     std::string Address() const;
     // address itself when not empty, else Address().
     std::string Resolve(const std::string& address) const { return address.empty() ? Address() : address; }
-    const BackendCredentials& Credentials() const { return credentials; }
-    double TimeLimitSeconds() const { return timeLimitSeconds; }
+    const BackendCredentials& Credentials() const { return credentials_; }
+    double TimeLimitSeconds() const { return timeLimitSeconds_; }
 
 private:
-    std::string configured;
-    std::string embedded;
-    BackendCredentials credentials;
-    double timeLimitSeconds = DefaultTimeLimitSeconds;
+    std::string configured_;
+    std::string embedded_;
+    BackendCredentials credentials_;
+    double timeLimitSeconds_ = DefaultTimeLimitSeconds;
 };
 
 // One call to the backend at address: POSTs body to the operation and answers the JSON object

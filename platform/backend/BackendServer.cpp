@@ -83,58 +83,58 @@ nlohmann::json ErrorBody(const std::string& message) { return {{"error", message
 }  // namespace
 
 BackendServer::BackendServer(BackendOptions givenOptions)
-    : options(std::move(givenOptions)),
-      store(options.dataFolder),
-      behaviour(options.behaviourFile.empty() ? options.dataFolder / "behaviour.json" : options.behaviourFile),
-      server(std::make_unique<httplib::Server>()) {
-    server->set_payload_max_length(1 << 20);
+    : options_(std::move(givenOptions)),
+      store_(options_.dataFolder),
+      behaviour_(options_.behaviourFile.empty() ? options_.dataFolder / "behaviour.json" : options_.behaviourFile),
+      server_(std::make_unique<httplib::Server>()) {
+    server_->set_payload_max_length(1 << 20);
     // An idle connection holds up Stop for at most this long.
-    server->set_keep_alive_timeout(1);
+    server_->set_keep_alive_timeout(1);
     // Headers and body leave in separate writes; without this each answer waits for a delayed ACK.
-    server->set_tcp_nodelay(true);
-    server->set_post_routing_handler(
+    server_->set_tcp_nodelay(true);
+    server_->set_post_routing_handler(
         [](const httplib::Request&, httplib::Response& response) { response.set_header("Date", HttpDate()); });
-    if (options.log) {
-        server->set_logger([log = options.log](const httplib::Request& request, const httplib::Response& response) {
+    if (options_.log) {
+        server_->set_logger([log = options_.log](const httplib::Request& request, const httplib::Response& response) {
             log("backend: " + request.method + " " + request.path + " " + std::to_string(response.status));
         });
     }
     AddRoutes();
-    port = options.port == 0 ? server->bind_to_any_port(options.host)
-                             : (server->bind_to_port(options.host, options.port) ? options.port : -1);
-    if (port <= 0)
-        throw std::runtime_error("the backend cannot listen on " + options.host + ":" + std::to_string(options.port));
-    thread = std::thread([this] { server->listen_after_bind(); });
-    while (!server->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    port_ = options_.port == 0 ? server_->bind_to_any_port(options_.host)
+                               : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    if (port_ <= 0)
+        throw std::runtime_error("the backend cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 BackendServer::~BackendServer() { Stop(); }
 
 void BackendServer::Stop() {
-    stopping = true;
-    if (thread.joinable()) {
-        server->stop();
-        thread.join();
+    stopping_ = true;
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
     }
 }
 
-std::string BackendServer::Address() const { return "http://" + options.host + ":" + std::to_string(port); }
+std::string BackendServer::Address() const { return "http://" + options_.host + ":" + std::to_string(port_); }
 
 std::vector<BackendCall> BackendServer::Journal() const {
-    const std::lock_guard lock(journalMutex);
-    return journal;
+    const std::lock_guard lock(journalMutex_);
+    return journal_;
 }
 
 bool BackendServer::Accepts(std::string_view clientId, std::string_view authorization) const {
-    if (options.clientToken.empty() || !authorization.starts_with(Protocol::BearerPrefix)) return false;
+    if (options_.clientToken.empty() || !authorization.starts_with(Protocol::BearerPrefix)) return false;
     authorization.remove_prefix(std::string_view(Protocol::BearerPrefix).size());
-    return clientId == options.clientId && SameSecret(authorization, options.clientToken);
+    return clientId == options_.clientId && SameSecret(authorization, options_.clientToken);
 }
 
 bool BackendServer::Sleep(int milliseconds) const {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     while (std::chrono::steady_clock::now() < until) {
-        if (stopping) return false;
+        if (stopping_) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
@@ -142,8 +142,8 @@ bool BackendServer::Sleep(int milliseconds) const {
 
 void BackendServer::Route(const std::string& operation, Handler handler) {
     const std::string path = std::string(Protocol::PathPrefix) + operation;
-    server->Post(path, [this, operation, handler = std::move(handler)](const httplib::Request& request,
-                                                                       httplib::Response& response) {
+    server_->Post(path, [this, operation, handler = std::move(handler)](const httplib::Request& request,
+                                                                        httplib::Response& response) {
         const auto answer = [&](int status, const nlohmann::json& body) {
             response.status = status;
             response.set_content(body.dump(), Protocol::JsonType);
@@ -151,8 +151,8 @@ void BackendServer::Route(const std::string& operation, Handler handler) {
         if (!Accepts(request.get_header_value(Protocol::ClientIdHeader),
                      request.get_header_value(Protocol::AuthorizationHeader))) {
             answer(401,
-                   ErrorBody(options.clientToken.empty() ? "the backend has no client token configured"
-                                                         : "the game's client id or client token is not accepted"));
+                   ErrorBody(options_.clientToken.empty() ? "the backend has no client token configured"
+                                                          : "the game's client id or client token is not accepted"));
             return;
         }
         nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
@@ -160,11 +160,11 @@ void BackendServer::Route(const std::string& operation, Handler handler) {
             answer(400, ErrorBody("the request body is not one JSON object"));
             return;
         }
-        if (options.keepJournal) {
-            const std::lock_guard lock(journalMutex);
-            journal.push_back(BackendCall{operation, body});
+        if (options_.keepJournal) {
+            const std::lock_guard lock(journalMutex_);
+            journal_.push_back(BackendCall{operation, body});
         }
-        if (const auto scripted = behaviour.Next(operation)) {
+        if (const auto scripted = behaviour_.Next(operation)) {
             if (!Sleep(scripted->delayMilliseconds)) return;
             if (scripted->status) {
                 answer(*scripted->status, ErrorBody(scripted->error));
@@ -189,20 +189,21 @@ void BackendServer::Route(const std::string& operation, Handler handler) {
 }
 
 nlohmann::json BackendServer::TapAccount(const nlohmann::json& body) {
-    const auto account = store.AccountByAccessToken(Text(body, "accessToken", 64));
+    const auto account = store_.AccountByAccessToken(Text(body, "accessToken", 64));
     if (!account) throw Refusal{401, "the access token is not valid: log in again"};
     return *account;
 }
 
 nlohmann::json BackendServer::Session(const nlohmann::json& body) {
-    const auto player = store.PlayerBySession(Text(body, "session", 64));
+    const auto player = store_.PlayerBySession(Text(body, "session", 64));
     if (!player) throw Refusal{401, "no player is signed in with this session"};
     return *player;
 }
 
 void BackendServer::AddRoutes() {
-    server->Get(Protocol::HealthPath,
-                [](const httplib::Request&, httplib::Response& response) { response.set_content("ok", "text/plain"); });
+    server_->Get(Protocol::HealthPath, [](const httplib::Request&, httplib::Response& response) {
+        response.set_content("ok", "text/plain");
+    });
 
     const auto device = [](const std::string& id) {
         if (id.empty() || id.size() > 128) throw Refusal{400, "the call names no device"};
@@ -211,14 +212,14 @@ void BackendServer::AddRoutes() {
 
     // The game platform.
     Route("tap/token", [this, device](const nlohmann::json&, const std::string& id) {
-        const auto login = store.StoredLogin(device(id));
+        const auto login = store_.StoredLogin(device(id));
         if (!login) throw Refusal{404, "no login is stored on this device"};
         return nlohmann::json{{"accessToken", (*login)["accessToken"]}, {"openId", (*login)["openId"]}};
     });
     Route("tap/login", [this, device](const nlohmann::json&, const std::string& id) {
-        nlohmann::json profile = behaviour.Section("profile");
+        nlohmann::json profile = behaviour_.Section("profile");
         const nlohmann::json account =
-            store.Login(device(id), profile.is_object() ? profile : nlohmann::json::object());
+            store_.Login(device(id), profile.is_object() ? profile : nlohmann::json::object());
         return nlohmann::json{
             {"accessToken", account["accessToken"]}, {"openId", account["openId"]}, {"nickname", account["nickname"]}};
     });
@@ -232,10 +233,10 @@ void BackendServer::AddRoutes() {
                               {"emailVerified", false}};
     });
     Route("tap/anti-addiction/check", [this](const nlohmann::json& body, const std::string&) {
-        if (Text(body, "gameId", 64) != options.clientId)
+        if (Text(body, "gameId", 64) != options_.clientId)
             throw Refusal{400, "the game id is not this game's client id"};
         if (Text(body, "userId", 128).empty()) throw Refusal{400, "the check names no user"};
-        nlohmann::json results = behaviour.Section("antiAddiction");
+        nlohmann::json results = behaviour_.Section("antiAddiction");
         if (!results.is_array()) results = nlohmann::json::array({{{"code", 500}}});
         for (nlohmann::json& result : results) {
             result["message"] = result.value("message", std::string());
@@ -260,13 +261,13 @@ void BackendServer::AddRoutes() {
                                  {"summary", Text(body, "summary", 1000)},
                                  {"modifiedAt", body["modifiedAt"]},
                                  {"gameFilePath", Text(body, "gameFilePath", 4096)}};
-        return store.AddCloudSave(account["openId"].get<std::string>(), std::move(record));
+        return store_.AddCloudSave(account["openId"].get<std::string>(), std::move(record));
     });
 
     // The online services.
     Route("services/init", [](const nlohmann::json&, const std::string&) { return nlohmann::json::object(); });
     Route("services/auth/sign-in",
-          [this, device](const nlohmann::json&, const std::string& id) { return store.SignIn(device(id)); });
+          [this, device](const nlohmann::json&, const std::string& id) { return store_.SignIn(device(id)); });
     Route("services/auth/name", [this](const nlohmann::json& body, const std::string&) {
         return nlohmann::json{{"name", Session(body)["name"]}};
     });
@@ -275,16 +276,16 @@ void BackendServer::AddRoutes() {
         const std::string name = Text(body, "name", 256);
         if (!IsValidPlayerName(name))
             throw Refusal{400, "the player name must be 1 to 50 characters without blanks or control characters"};
-        return nlohmann::json{{"name", store.SetPlayerName(player["playerId"].get<std::string>(), name)}};
+        return nlohmann::json{{"name", store_.SetPlayerName(player["playerId"].get<std::string>(), name)}};
     });
     Route("services/remote-config", [this](const nlohmann::json& body, const std::string&) {
         for (const char* key : {"userAttributes", "appAttributes"}) {
             if (!body.contains(key) || !body[key].is_object())
                 throw Refusal{400, std::string("\"") + key + "\" must be an object"};
         }
-        nlohmann::json config = behaviour.Section("remoteConfig");
+        nlohmann::json config = behaviour_.Section("remoteConfig");
         if (!config.is_object()) {
-            const std::filesystem::path file = options.dataFolder / "remote-config.json";
+            const std::filesystem::path file = options_.dataFolder / "remote-config.json";
             std::ifstream in(file, std::ios::binary);
             config = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
             if (in && (config.is_discarded() || !config.is_object()))
@@ -318,13 +319,13 @@ void BackendServer::AddRoutes() {
             record["device"] = id;
             records.push_back(std::move(record));
         }
-        store.AppendEvents(records);
+        store_.AppendEvents(records);
         return nlohmann::json{{"stored", records.size()}};
     });
     Route("services/leaderboards/player-score", [this](const nlohmann::json& body, const std::string&) {
         const std::string player = Session(body)["playerId"].get<std::string>();
         const std::string board = Identifier(body, "leaderboardId");
-        const auto entry = store.PlayerEntry(board, player);
+        const auto entry = store_.PlayerEntry(board, player);
         if (!entry) throw Refusal{404, "the player has no score on leaderboard '" + board + "'"};
         return *entry;
     });
@@ -341,21 +342,21 @@ void BackendServer::AddRoutes() {
     Route("services/leaderboards/player-range", [this](const nlohmann::json& body, const std::string&) {
         const std::string player = Session(body)["playerId"].get<std::string>();
         const std::string board = Identifier(body, "leaderboardId");
-        const auto range = store.Range(board, player, Integer(body, "rangeLimit", 5, 0, 50));
+        const auto range = store_.Range(board, player, Integer(body, "rangeLimit", 5, 0, 50));
         if (!range) throw Refusal{404, "the player has no score on leaderboard '" + board + "'"};
         return *range;
     });
     Route("services/leaderboards/scores", [this](const nlohmann::json& body, const std::string&) {
         Session(body);
-        return store.Scores(Identifier(body, "leaderboardId"), Integer(body, "offset", 0, 0, 1000000),
-                            Integer(body, "limit", 10, 1, 1000));
+        return store_.Scores(Identifier(body, "leaderboardId"), Integer(body, "offset", 0, 0, 1000000),
+                             Integer(body, "limit", 10, 1, 1000));
     });
     Route("services/leaderboards/add-score", [this](const nlohmann::json& body, const std::string&) {
         const std::string player = Session(body)["playerId"].get<std::string>();
         const std::string board = Identifier(body, "leaderboardId");
         if (!body.contains("score") || !body["score"].is_number() || !std::isfinite(body["score"].get<double>()))
             throw Refusal{400, "\"score\" must be a finite number"};
-        return store.AddScore(board, player, body["score"].get<double>());
+        return store_.AddScore(board, player, body["score"].get<double>());
     });
 }
 

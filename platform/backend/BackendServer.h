@@ -55,12 +55,12 @@ public:
     BackendServer(const BackendServer&) = delete;
     BackendServer& operator=(const BackendServer&) = delete;
 
-    int Port() const { return port; }
+    int Port() const { return port_; }
     // "http://host:port", for the clients' backend address.
     std::string Address() const;
 
-    BackendBehaviour& Behaviour() { return behaviour; }
-    BackendStore& Store() { return store; }
+    BackendBehaviour& Behaviour() { return behaviour_; }
+    BackendStore& Store() { return store_; }
     // Every call received so far, in order, when the options keep a journal.
     std::vector<BackendCall> Journal() const;
 
@@ -75,15 +75,15 @@ private:
     nlohmann::json Session(const nlohmann::json& body);
     nlohmann::json TapAccount(const nlohmann::json& body);
 
-    BackendOptions options;
-    BackendStore store;
-    BackendBehaviour behaviour;
-    std::unique_ptr<httplib::Server> server;
-    std::thread thread;
-    int port = 0;
-    std::atomic<bool> stopping{false};
-    mutable std::mutex journalMutex;
-    std::vector<BackendCall> journal;
+    BackendOptions options_;
+    BackendStore store_;
+    BackendBehaviour behaviour_;
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex journalMutex_;
+    std::vector<BackendCall> journal_;
 };
 
 }  // namespace Ostrel

@@ -56,23 +56,23 @@ std::FILE* OpenLog(const std::filesystem::path& path) {
 }  // namespace
 
 BackendStore::BackendStore(std::filesystem::path folderPath)
-    : folder(std::move(folderPath)), analytics(nullptr, &std::fclose) {
+    : folder_(std::move(folderPath)), analytics(nullptr, &std::fclose) {
     if (sodium_init() < 0) throw BackendStoreError("the backend's random source cannot be started");
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    std::filesystem::create_directories(folder_, error);
     if (error)
-        throw BackendStoreError("cannot make the backend data folder " + folder.string() + ": " + error.message());
-    accounts = Load(AccountsFile);
-    players = Load(PlayersFile);
-    boards = Load(BoardsFile);
-    cloudSaves = Load(CloudSavesFile);
-    analytics.reset(OpenLog(folder / AnalyticsLogName));
+        throw BackendStoreError("cannot make the backend data folder " + folder_.string() + ": " + error.message());
+    accounts_ = Load(AccountsFile);
+    players_ = Load(PlayersFile);
+    boards_ = Load(BoardsFile);
+    cloudSaves_ = Load(CloudSavesFile);
+    analytics.reset(OpenLog(folder_ / AnalyticsLogName));
 }
 
 BackendStore::~BackendStore() = default;
 
 nlohmann::json BackendStore::Load(const char* name) const {
-    const std::filesystem::path path = folder / name;
+    const std::filesystem::path path = folder_ / name;
     if (!std::filesystem::exists(path)) return nlohmann::json::object();
     std::ifstream in(path, std::ios::binary);
     nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
@@ -85,24 +85,24 @@ nlohmann::json BackendStore::Load(const char* name) const {
 
 void BackendStore::Save(const char* name, const nlohmann::json& state) const {
     try {
-        Files::WriteAtomically(folder / name, state.dump(1) + "\n");
+        Files::WriteAtomically(folder_ / name, state.dump(1) + "\n");
     } catch (const std::exception& e) {
-        throw BackendStoreError("cannot write the backend state file " + (folder / name).string() + ": " + e.what());
+        throw BackendStoreError("cannot write the backend state file " + (folder_ / name).string() + ": " + e.what());
     }
 }
 
 std::optional<nlohmann::json> BackendStore::StoredLogin(const std::string& device) {
-    const std::lock_guard lock(mutex);
-    const auto devices = accounts.find("devices");
-    if (devices == accounts.end() || !devices->contains(device)) return std::nullopt;
+    const std::lock_guard lock(mutex_);
+    const auto devices = accounts_.find("devices");
+    if (devices == accounts_.end() || !devices->contains(device)) return std::nullopt;
     const std::string openId = (*devices)[device].get<std::string>();
     // Each query issues a fresh token; the one before it stops working.
     const std::string token = RandomHex(40);
-    nlohmann::json next = accounts;
+    nlohmann::json next = accounts_;
     next["accounts"][openId]["accessTokenDigest"] = Digest(token);
     Save(AccountsFile, next);
-    accounts = std::move(next);
-    nlohmann::json account = accounts["accounts"][openId];
+    accounts_ = std::move(next);
+    nlohmann::json account = accounts_["accounts"][openId];
     account.erase("accessTokenDigest");
     account["openId"] = openId;
     account["accessToken"] = token;
@@ -110,8 +110,8 @@ std::optional<nlohmann::json> BackendStore::StoredLogin(const std::string& devic
 }
 
 nlohmann::json BackendStore::Login(const std::string& device, const nlohmann::json& profile) {
-    const std::lock_guard lock(mutex);
-    nlohmann::json next = accounts;
+    const std::lock_guard lock(mutex_);
+    nlohmann::json next = accounts_;
     std::string openId;
     if (next.contains("devices") && next["devices"].contains(device)) {
         openId = next["devices"][device].get<std::string>();
@@ -128,8 +128,8 @@ nlohmann::json BackendStore::Login(const std::string& device, const nlohmann::js
     const std::string token = RandomHex(40);
     account["accessTokenDigest"] = Digest(token);
     Save(AccountsFile, next);
-    accounts = std::move(next);
-    nlohmann::json answer = accounts["accounts"][openId];
+    accounts_ = std::move(next);
+    nlohmann::json answer = accounts_["accounts"][openId];
     answer.erase("accessTokenDigest");
     answer["openId"] = openId;
     answer["accessToken"] = token;
@@ -137,10 +137,10 @@ nlohmann::json BackendStore::Login(const std::string& device, const nlohmann::js
 }
 
 std::optional<nlohmann::json> BackendStore::AccountByAccessToken(const std::string& accessToken) {
-    const std::lock_guard lock(mutex);
-    if (accessToken.empty() || !accounts.contains("accounts")) return std::nullopt;
+    const std::lock_guard lock(mutex_);
+    if (accessToken.empty() || !accounts_.contains("accounts")) return std::nullopt;
     const std::string digest = Digest(accessToken);
-    for (const auto& [openId, account] : accounts["accounts"].items()) {
+    for (const auto& [openId, account] : accounts_["accounts"].items()) {
         if (account.value("accessTokenDigest", std::string()) == digest) {
             nlohmann::json found = account;
             found.erase("accessTokenDigest");
@@ -152,19 +152,19 @@ std::optional<nlohmann::json> BackendStore::AccountByAccessToken(const std::stri
 }
 
 nlohmann::json BackendStore::AddCloudSave(const std::string& openId, nlohmann::json record) {
-    const std::lock_guard lock(mutex);
-    nlohmann::json next = cloudSaves;
+    const std::lock_guard lock(mutex_);
+    nlohmann::json next = cloudSaves_;
     record["objectId"] = RandomHex(24);
     record["createdAt"] = NowMilliseconds();
     next[openId].push_back(record);
     Save(CloudSavesFile, next);
-    cloudSaves = std::move(next);
+    cloudSaves_ = std::move(next);
     return record;
 }
 
 nlohmann::json BackendStore::SignIn(const std::string& device) {
-    const std::lock_guard lock(mutex);
-    nlohmann::json next = players;
+    const std::lock_guard lock(mutex_);
+    nlohmann::json next = players_;
     std::string playerId;
     if (next.contains("devices") && next["devices"].contains(device)) {
         playerId = next["devices"][device].get<std::string>();
@@ -177,8 +177,8 @@ nlohmann::json BackendStore::SignIn(const std::string& device) {
     const std::string session = RandomHex(40);
     next["players"][playerId]["sessionDigest"] = Digest(session);
     Save(PlayersFile, next);
-    players = std::move(next);
-    nlohmann::json answer = players["players"][playerId];
+    players_ = std::move(next);
+    nlohmann::json answer = players_["players"][playerId];
     answer.erase("sessionDigest");
     answer["playerId"] = playerId;
     answer["session"] = session;
@@ -186,10 +186,10 @@ nlohmann::json BackendStore::SignIn(const std::string& device) {
 }
 
 std::optional<nlohmann::json> BackendStore::PlayerBySession(const std::string& session) {
-    const std::lock_guard lock(mutex);
-    if (session.empty() || !players.contains("players")) return std::nullopt;
+    const std::lock_guard lock(mutex_);
+    if (session.empty() || !players_.contains("players")) return std::nullopt;
     const std::string digest = Digest(session);
-    for (const auto& [playerId, player] : players["players"].items()) {
+    for (const auto& [playerId, player] : players_["players"].items()) {
         if (player.value("sessionDigest", std::string()) == digest) {
             nlohmann::json found = player;
             found.erase("sessionDigest");
@@ -201,22 +201,22 @@ std::optional<nlohmann::json> BackendStore::PlayerBySession(const std::string& s
 }
 
 std::string BackendStore::SetPlayerName(const std::string& playerId, const std::string& name) {
-    const std::lock_guard lock(mutex);
-    nlohmann::json next = players;
+    const std::lock_guard lock(mutex_);
+    nlohmann::json next = players_;
     next["players"][playerId]["name"] = name;
     Save(PlayersFile, next);
-    players = std::move(next);
+    players_ = std::move(next);
     return name;
 }
 
 std::vector<nlohmann::json> BackendStore::Ranked(const std::string& board) const {
     std::vector<nlohmann::json> entries;
-    if (const auto found = boards.find(board); found != boards.end()) {
+    if (const auto found = boards_.find(board); found != boards_.end()) {
         for (const auto& [playerId, entry] : found->items()) {
             nlohmann::json e = entry;
             e["playerId"] = playerId;
-            const bool known = players.contains("players") && players["players"].contains(playerId);
-            e["playerName"] = known ? players["players"][playerId].value("name", std::string()) : std::string();
+            const bool known = players_.contains("players") && players_["players"].contains(playerId);
+            e["playerName"] = known ? players_["players"][playerId].value("name", std::string()) : std::string();
             entries.push_back(std::move(e));
         }
     }
@@ -230,13 +230,13 @@ std::vector<nlohmann::json> BackendStore::Ranked(const std::string& board) const
 }
 
 nlohmann::json BackendStore::AddScore(const std::string& board, const std::string& playerId, double score) {
-    const std::lock_guard lock(mutex);
-    nlohmann::json next = boards;
+    const std::lock_guard lock(mutex_);
+    nlohmann::json next = boards_;
     nlohmann::json& entry = next[board][playerId];
     if (!entry.is_object() || entry["score"].get<double>() < score) {
         entry = {{"score", score}, {"updatedTime", NowMilliseconds()}};
         Save(BoardsFile, next);
-        boards = std::move(next);
+        boards_ = std::move(next);
     }
     for (nlohmann::json& ranked : Ranked(board)) {
         if (ranked["playerId"] == playerId) return ranked;
@@ -245,7 +245,7 @@ nlohmann::json BackendStore::AddScore(const std::string& board, const std::strin
 }
 
 std::optional<nlohmann::json> BackendStore::PlayerEntry(const std::string& board, const std::string& playerId) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     for (nlohmann::json& ranked : Ranked(board)) {
         if (ranked["playerId"] == playerId) return ranked;
     }
@@ -253,7 +253,7 @@ std::optional<nlohmann::json> BackendStore::PlayerEntry(const std::string& board
 }
 
 nlohmann::json BackendStore::Scores(const std::string& board, int offset, int limit) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     const std::vector<nlohmann::json> all = Ranked(board);
     nlohmann::json results = nlohmann::json::array();
     for (std::size_t i = static_cast<std::size_t>(offset);
@@ -264,7 +264,7 @@ nlohmann::json BackendStore::Scores(const std::string& board, int offset, int li
 
 std::optional<nlohmann::json> BackendStore::Range(const std::string& board, const std::string& playerId,
                                                   int rangeLimit) {
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     const std::vector<nlohmann::json> all = Ranked(board);
     const auto it =
         std::find_if(all.begin(), all.end(), [&](const nlohmann::json& e) { return e["playerId"] == playerId; });
@@ -284,15 +284,15 @@ void BackendStore::AppendEvents(const std::vector<nlohmann::json>& events) {
         lines += event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         lines += '\n';
     }
-    const std::lock_guard lock(mutex);
+    const std::lock_guard lock(mutex_);
     // After a failed append the last line may be cut short: end it first, so that only that
     // record is lost and the next one starts a line of its own.
-    if (logLineOpen) lines.insert(lines.begin(), '\n');
+    if (logLineOpen_) lines.insert(lines.begin(), '\n');
     const bool written = std::fwrite(lines.data(), 1, lines.size(), analytics.get()) == lines.size();
     const bool flushed = std::fflush(analytics.get()) == 0;
-    logLineOpen = !(written && flushed);
-    if (logLineOpen)
-        throw BackendStoreError("cannot append to the analytics log " + (folder / AnalyticsLogName).string());
+    logLineOpen_ = !(written && flushed);
+    if (logLineOpen_)
+        throw BackendStoreError("cannot append to the analytics log " + (folder_ / AnalyticsLogName).string());
 }
 
 }  // namespace Ostrel

@@ -32,7 +32,7 @@ public:
     BackendStore(const BackendStore&) = delete;
     BackendStore& operator=(const BackendStore&) = delete;
 
-    const std::filesystem::path& Folder() const { return folder; }
+    const std::filesystem::path& Folder() const { return folder_; }
 
     // The game platform: one account per device once a login was made there.
     // {"openId", "nickname", "accessToken", "objectId"}; a stored login and a login issue a
@@ -65,14 +65,14 @@ private:
     void Save(const char* name, const nlohmann::json& state) const;
     std::vector<nlohmann::json> Ranked(const std::string& board) const;
 
-    std::filesystem::path folder;
-    std::mutex mutex;
-    nlohmann::json accounts;
-    nlohmann::json players;
-    nlohmann::json boards;
-    nlohmann::json cloudSaves;
+    std::filesystem::path folder_;
+    std::mutex mutex_;
+    nlohmann::json accounts_;
+    nlohmann::json players_;
+    nlohmann::json boards_;
+    nlohmann::json cloudSaves_;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> analytics;
-    bool logLineOpen = false;
+    bool logLineOpen_ = false;
 };
 
 }  // namespace Ostrel

@@ -30,12 +30,12 @@ void TapSdk::Init(const TapConfig& config) {
     if (!config.serverUrl.empty() && !config.serverUrl.starts_with("https://") &&
         !config.serverUrl.starts_with("http://"))
         throw TapError("TapTap start-up: the server address must be an http or https address");
-    Current().config = config;
+    Current().config_ = config;
 }
 
 const TapConfig& TapSdk::Config() const {
-    if (!config) throw TapError("TapTap: the SDK has not been started");
-    return *config;
+    if (!config_) throw TapError("TapTap: the SDK has not been started");
+    return *config_;
 }
 
 Task<nlohmann::json> TapSdk::Call(std::string what, std::string operation, nlohmann::json body) const {

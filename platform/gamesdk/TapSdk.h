@@ -28,7 +28,7 @@ public:
     // Checks and keeps the configuration; TapError when it is unusable (the client id or token
     // not in their forms, a server address that is not http or https).
     static void Init(const TapConfig& config);
-    static bool IsInitialized() { return Current().config.has_value(); }
+    static bool IsInitialized() { return Current().config_.has_value(); }
 
     // For the kits: the configuration (TapError before Init), the backend address and one call.
     const TapConfig& Config() const;
@@ -45,7 +45,7 @@ public:
     std::set<std::string> passedUsers;
 
 private:
-    std::optional<TapConfig> config;
+    std::optional<TapConfig> config_;
 };
 
 }  // namespace Ostrel

@@ -25,14 +25,15 @@ std::string CheckedName(std::string name, const char* what) {
 }  // namespace
 
 AnalyticsService::~AnalyticsService() {
-    for (TaskCompletionSource<>& waiter : flushes) waiter.Abandon();
+    for (TaskCompletionSource<>& waiter : flushes_) waiter.Abandon();
 }
 
 Task<std::vector<std::string>> AnalyticsService::CheckForRequiredConsents() {
     const std::string what = "Analytics consent check";
     if (OnlineServices::State() != ServicesInitializationState::Initialized)
         throw OnlineError(what + " failed: the online services are not initialised");
-    const nlohmann::json answer = co_await services.Call(what, "services/analytics/consents", nlohmann::json::object());
+    const nlohmann::json answer =
+        co_await services_.Call(what, "services/analytics/consents", nlohmann::json::object());
     std::vector<std::string> consents;
     if (!answer.contains("consents") || !answer["consents"].is_array())
         throw OnlineError(what + " failed: the backend's answer has no consents");
@@ -60,13 +61,13 @@ void AnalyticsService::CustomData(std::string name, const EventParameters& param
 void AnalyticsService::Record(nlohmann::json event) {
     event["time"] = static_cast<long long>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
-    queue.push_back(std::move(event));
+    queue_.push_back(std::move(event));
     SendQueued();
 }
 
 void AnalyticsService::SendQueued() {
-    if (sending || OnlineServices::State() != ServicesInitializationState::Initialized) return;
-    if (queue.empty()) {
+    if (sending_ || OnlineServices::State() != ServicesInitializationState::Initialized) return;
+    if (queue_.empty()) {
         Settle(nullptr);
         return;
     }
@@ -74,23 +75,23 @@ void AnalyticsService::SendQueued() {
 }
 
 Task<> AnalyticsService::SendBatch() {
-    sending = true;
-    std::vector<nlohmann::json> batch = std::exchange(queue, {});
+    sending_ = true;
+    std::vector<nlohmann::json> batch = std::exchange(queue_, {});
     nlohmann::json body;
     body["events"] = batch;
-    if (services.Auth().IsSignedIn()) body["session"] = services.Auth().Session("Analytics");
+    if (services_.Auth().IsSignedIn()) body["session"] = services_.Auth().Session("Analytics");
     std::exception_ptr failure;
     try {
-        co_await services.Call("Analytics event delivery", "services/analytics/events", std::move(body));
+        co_await services_.Call("Analytics event delivery", "services/analytics/events", std::move(body));
     } catch (const std::exception& e) {
         failure = std::current_exception();
         Log::Warning(std::string(e.what()) + "; " + std::to_string(batch.size()) + " events kept for the next send");
     }
-    sending = false;
+    sending_ = false;
     if (failure) {
-        queue.insert(queue.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        queue_.insert(queue_.begin(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
         Settle(failure);
-    } else if (queue.empty()) {
+    } else if (queue_.empty()) {
         Settle(nullptr);
     } else {
         SendQueued();
@@ -98,17 +99,17 @@ Task<> AnalyticsService::SendBatch() {
 }
 
 void AnalyticsService::Settle(std::exception_ptr failure) {
-    auto waiters = std::exchange(flushes, {});
+    auto waiters = std::exchange(flushes_, {});
     for (TaskCompletionSource<>& waiter : waiters) failure ? waiter.SetException(failure) : waiter.SetResult();
 }
 
 Task<> AnalyticsService::Flush() {
-    if (queue.empty() && !sending) co_return;
+    if (queue_.empty() && !sending_) co_return;
     if (OnlineServices::State() != ServicesInitializationState::Initialized)
-        throw OnlineError("Analytics: the online services are not initialised; " + std::to_string(queue.size()) +
+        throw OnlineError("Analytics: the online services are not initialised; " + std::to_string(queue_.size()) +
                           " events wait");
     TaskCompletionSource<> waiter;
-    flushes.push_back(waiter);
+    flushes_.push_back(waiter);
     SendQueued();
     co_await waiter.GetTask();
 }

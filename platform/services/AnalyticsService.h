@@ -23,7 +23,7 @@ using EventParameters = std::vector<std::pair<std::string, EventValue>>;
 // next send and is reported as a warning line.
 class AnalyticsService {
 public:
-    explicit AnalyticsService(OnlineServices& services) : services(services) {}
+    explicit AnalyticsService(OnlineServices& services) : services_(services) {}
     ~AnalyticsService();
     AnalyticsService(const AnalyticsService&) = delete;
     AnalyticsService& operator=(const AnalyticsService&) = delete;
@@ -39,7 +39,7 @@ public:
     // Completes once every event recorded so far is stored; fails with the send's error (the
     // events stay queued), or at once while the services are not initialised.
     Task<> Flush();
-    std::size_t QueuedCount() const { return queue.size(); }
+    std::size_t QueuedCount() const { return queue_.size(); }
 
     // Starts a send when there is something to send and none runs.
     void SendQueued();
@@ -49,10 +49,10 @@ private:
     Task<> SendBatch();
     void Settle(std::exception_ptr failure);
 
-    OnlineServices& services;
-    std::vector<nlohmann::json> queue;
-    bool sending = false;
-    std::vector<TaskCompletionSource<>> flushes;
+    OnlineServices& services_;
+    std::vector<nlohmann::json> queue_;
+    bool sending_ = false;
+    std::vector<TaskCompletionSource<>> flushes_;
 };
 
 }  // namespace Ostrel

@@ -4,28 +4,28 @@
 
 namespace Ostrel {
 const std::string& AuthenticationService::Session(const char* service) const {
-    if (session.empty()) throw OnlineError(std::string(service) + ": no player is signed in");
-    return session;
+    if (session_.empty()) throw OnlineError(std::string(service) + ": no player is signed in");
+    return session_;
 }
 
 Task<> AuthenticationService::SignInAnonymouslyAsync(SignInOptions) {
     const std::string what = "Anonymous sign-in";
-    const nlohmann::json answer = co_await services.Call(what, "services/auth/sign-in", nlohmann::json::object());
+    const nlohmann::json answer = co_await services_.Call(what, "services/auth/sign-in", nlohmann::json::object());
     const std::string id = RequiredText(answer, "playerId", what);
-    session = RequiredText(answer, "session", what);
-    playerId = id;
+    session_ = RequiredText(answer, "session", what);
+    playerId_ = id;
 }
 
 void AuthenticationService::SignOut() {
-    session.clear();
-    playerId.clear();
+    session_.clear();
+    playerId_.clear();
 }
 
 Task<std::string> AuthenticationService::GetPlayerNameAsync() {
     const std::string what = "Player name query";
     nlohmann::json body;
     body["session"] = Session(what.c_str());
-    const nlohmann::json answer = co_await services.Call(what, "services/auth/name", std::move(body));
+    const nlohmann::json answer = co_await services_.Call(what, "services/auth/name", std::move(body));
     co_return RequiredText(answer, "name", what);
 }
 
@@ -34,7 +34,7 @@ Task<std::string> AuthenticationService::UpdatePlayerNameAsync(std::string name)
     nlohmann::json body;
     body["session"] = Session(what.c_str());
     body["name"] = name;
-    const nlohmann::json answer = co_await services.Call(what, "services/auth/update-name", std::move(body));
+    const nlohmann::json answer = co_await services_.Call(what, "services/auth/update-name", std::move(body));
     co_return RequiredText(answer, "name", what);
 }
 

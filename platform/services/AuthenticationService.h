@@ -13,11 +13,11 @@ struct SignInOptions {};
 // The online services' authentication: one anonymous player per device.
 class AuthenticationService {
 public:
-    explicit AuthenticationService(OnlineServices& services) : services(services) {}
+    explicit AuthenticationService(OnlineServices& services) : services_(services) {}
 
-    bool IsSignedIn() const { return !session.empty(); }
+    bool IsSignedIn() const { return !session_.empty(); }
     // Empty until signed in.
-    const std::string& PlayerId() const { return playerId; }
+    const std::string& PlayerId() const { return playerId_; }
 
     Task<> SignInAnonymouslyAsync(SignInOptions options = {});
     void SignOut();
@@ -31,9 +31,9 @@ public:
     const std::string& Session(const char* service) const;
 
 private:
-    OnlineServices& services;
-    std::string playerId;
-    std::string session;
+    OnlineServices& services_;
+    std::string playerId_;
+    std::string session_;
 };
 
 }  // namespace Ostrel

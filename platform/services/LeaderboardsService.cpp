@@ -42,8 +42,8 @@ LeaderboardScoresPage ReadPage(const nlohmann::json& answer, const std::string& 
 }  // namespace
 
 Task<nlohmann::json> LeaderboardsService::Call(std::string what, std::string operation, nlohmann::json body) {
-    body["session"] = services.Auth().Session("Leaderboards");
-    return services.Call(std::move(what), std::move(operation), std::move(body));
+    body["session"] = services_.Auth().Session("Leaderboards");
+    return services_.Call(std::move(what), std::move(operation), std::move(body));
 }
 
 Task<LeaderboardEntry> LeaderboardsService::GetPlayerScoreAsync(std::string leaderboardId) {

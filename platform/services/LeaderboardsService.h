@@ -47,7 +47,7 @@ struct AddPlayerScoreOptions {};
 // each player's best score.
 class LeaderboardsService {
 public:
-    explicit LeaderboardsService(OnlineServices& services) : services(services) {}
+    explicit LeaderboardsService(OnlineServices& services) : services_(services) {}
 
     // Fails (status 404) when the player has no score there.
     Task<LeaderboardEntry> GetPlayerScoreAsync(std::string leaderboardId);
@@ -61,7 +61,7 @@ public:
 private:
     Task<nlohmann::json> Call(std::string what, std::string operation, nlohmann::json body);
 
-    OnlineServices& services;
+    OnlineServices& services_;
 };
 
 }  // namespace Ostrel

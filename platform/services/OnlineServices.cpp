@@ -20,13 +20,13 @@ std::string_view ToString(ServicesInitializationState state) noexcept {
 }
 
 OnlineServices::OnlineServices(Player&)
-    : auth(std::make_unique<AuthenticationService>(*this)),
-      remoteConfig(std::make_unique<RemoteConfigService>(*this)),
-      analytics(std::make_unique<AnalyticsService>(*this)),
-      leaderboards(std::make_unique<LeaderboardsService>(*this)) {}
+    : auth_(std::make_unique<AuthenticationService>(*this)),
+      remoteConfig_(std::make_unique<RemoteConfigService>(*this)),
+      analytics_(std::make_unique<AnalyticsService>(*this)),
+      leaderboards_(std::make_unique<LeaderboardsService>(*this)) {}
 
 OnlineServices::~OnlineServices() {
-    for (TaskCompletionSource<>& waiter : joined) waiter.Abandon();
+    for (TaskCompletionSource<>& waiter : joined_) waiter.Abandon();
 }
 
 OnlineServices& OnlineServices::Current() { return Player::Current().Service<OnlineServices>(); }
@@ -34,54 +34,54 @@ OnlineServices& OnlineServices::Current() { return Player::Current().Service<Onl
 Task<> OnlineServices::InitializeAsync(InitializationOptions) { return Current().Initialize(); }
 
 Task<> OnlineServices::Initialize() {
-    if (state == ServicesInitializationState::Initialized) co_return;
-    if (state == ServicesInitializationState::Initializing) {
+    if (state_ == ServicesInitializationState::Initialized) co_return;
+    if (state_ == ServicesInitializationState::Initializing) {
         TaskCompletionSource<> waiter;
-        joined.push_back(waiter);
+        joined_.push_back(waiter);
         co_await waiter.GetTask();
         co_return;
     }
-    state = ServicesInitializationState::Initializing;
+    state_ = ServicesInitializationState::Initializing;
     std::exception_ptr failure;
     try {
         co_await Call("Online services initialisation", "services/init", nlohmann::json::object());
-        state = ServicesInitializationState::Initialized;
+        state_ = ServicesInitializationState::Initialized;
     } catch (...) {
-        state = ServicesInitializationState::Uninitialized;
+        state_ = ServicesInitializationState::Uninitialized;
         failure = std::current_exception();
     }
-    auto waiters = std::exchange(joined, {});
+    auto waiters = std::exchange(joined_, {});
     for (TaskCompletionSource<>& waiter : waiters) failure ? waiter.SetException(failure) : waiter.SetResult();
     if (failure) std::rethrow_exception(failure);
-    analytics->SendQueued();
+    analytics_->SendQueued();
 }
 
-ServicesInitializationState OnlineServices::State() { return Current().state; }
+ServicesInitializationState OnlineServices::State() { return Current().state_; }
 
 void OnlineServices::Require(const char* service) const {
-    if (state != ServicesInitializationState::Initialized)
+    if (state_ != ServicesInitializationState::Initialized)
         throw OnlineError(std::string(service) + ": the online services are not initialised");
 }
 
 AuthenticationService& OnlineServices::Authentication() {
     OnlineServices& services = Current();
     services.Require("Authentication");
-    return *services.auth;
+    return *services.auth_;
 }
 
 RemoteConfigService& OnlineServices::RemoteConfig() {
     OnlineServices& services = Current();
     services.Require("Remote configuration");
-    return *services.remoteConfig;
+    return *services.remoteConfig_;
 }
 
 LeaderboardsService& OnlineServices::Leaderboards() {
     OnlineServices& services = Current();
     services.Require("Leaderboards");
-    return *services.leaderboards;
+    return *services.leaderboards_;
 }
 
-AnalyticsService& OnlineServices::Analytics() { return *Current().analytics; }
+AnalyticsService& OnlineServices::Analytics() { return *Current().analytics_; }
 
 Task<nlohmann::json> OnlineServices::Call(std::string what, std::string operation, nlohmann::json body) const {
     const BackendEndpoint& endpoint = BackendEndpoint::Current();

@@ -53,18 +53,18 @@ public:
 
     // One call of a service to the backend.
     Task<nlohmann::json> Call(std::string what, std::string operation, nlohmann::json body) const;
-    AuthenticationService& Auth() { return *auth; }
+    AuthenticationService& Auth() { return *auth_; }
 
 private:
     Task<> Initialize();
     void Require(const char* service) const;
 
-    ServicesInitializationState state = ServicesInitializationState::Uninitialized;
-    std::vector<TaskCompletionSource<>> joined;
-    std::unique_ptr<AuthenticationService> auth;
-    std::unique_ptr<RemoteConfigService> remoteConfig;
-    std::unique_ptr<AnalyticsService> analytics;
-    std::unique_ptr<LeaderboardsService> leaderboards;
+    ServicesInitializationState state_ = ServicesInitializationState::Uninitialized;
+    std::vector<TaskCompletionSource<>> joined_;
+    std::unique_ptr<AuthenticationService> auth_;
+    std::unique_ptr<RemoteConfigService> remoteConfig_;
+    std::unique_ptr<AnalyticsService> analytics_;
+    std::unique_ptr<LeaderboardsService> leaderboards_;
 };
 
 }  // namespace Ostrel

@@ -16,18 +16,18 @@ class OnlineServices;
 class RuntimeConfig {
 public:
     RuntimeConfig() = default;
-    explicit RuntimeConfig(nlohmann::json values) : values(std::move(values)) {}
+    explicit RuntimeConfig(nlohmann::json values) : values_(std::move(values)) {}
 
-    bool HasKey(const std::string& key) const { return values.contains(key); }
+    bool HasKey(const std::string& key) const { return values_.contains(key); }
     std::vector<std::string> Keys() const;
     long long GetInt(const std::string& key, long long fallback = 0) const;
     double GetFloat(const std::string& key, double fallback = 0) const;
     bool GetBool(const std::string& key, bool fallback = false) const;
     std::string GetString(const std::string& key, const std::string& fallback = {}) const;
-    const nlohmann::json& Values() const { return values; }
+    const nlohmann::json& Values() const { return values_; }
 
 private:
-    nlohmann::json values = nlohmann::json::object();
+    nlohmann::json values_ = nlohmann::json::object();
 };
 
 // Attributes sent with a fetch: an empty record sends none; any other record must convert to
@@ -43,7 +43,7 @@ nlohmann::json AttributesOf(const Record& record) {
 
 class RemoteConfigService {
 public:
-    explicit RemoteConfigService(OnlineServices& services) : services(services) {}
+    explicit RemoteConfigService(OnlineServices& services) : services_(services) {}
 
     template <class User, class App>
     Task<RuntimeConfig> FetchConfigsAsync(const User& user, const App& app) {
@@ -52,11 +52,11 @@ public:
     Task<RuntimeConfig> Fetch(nlohmann::json userAttributes, nlohmann::json appAttributes);
 
     // The last fetched configuration.
-    const RuntimeConfig& AppConfig() const { return last; }
+    const RuntimeConfig& AppConfig() const { return last_; }
 
 private:
-    OnlineServices& services;
-    RuntimeConfig last;
+    OnlineServices& services_;
+    RuntimeConfig last_;
 };
 
 }  // namespace Ostrel
