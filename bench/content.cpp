@@ -1,13 +1,18 @@
 // Content loading beside plain baselines: a cached keyed load vs a map lookup, instantiating a
-// 200-object template vs building it in code, 1,000 small text loads vs plain file reads.
+// 200-object template vs building it in code, reading that template from its file vs parsing the
+// file with the JSON library alone, 1,000 small text loads vs plain file reads.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <unordered_map>
 
+#include <nlohmann/json.hpp>
+
+#include "bench/BaselineRatio.h"
 #include "content/ABResourcesMgr.h"
 #include "platform/catalog/ContentPackBuilder.h"
 #include "platform/catalog/TextAsset.h"
@@ -136,6 +141,60 @@ void BM_Baseline_BuildInCode200(benchmark::State& state) {
 }
 BENCHMARK(BM_Baseline_BuildInCode200);
 
+// The template read from its file each time (the handle released, so nothing is cached),
+// beside reading the same file and parsing it with the JSON library alone.
+void BM_ReadTemplate200FromFile(benchmark::State& state) {
+    World world("template-file");
+    ContentPackBuilder pack("bench");
+    pack.Add(Entry{"Big", "template", "big.json"}, BigTemplate());
+    pack.WriteToFolder(world.folder / "content");
+    auto& catalog = Catalog::Current();
+    world.Await(catalog.LoadContentCatalog(world.folder / "content" / "catalog.json"));
+    for (auto _ : state) {
+        auto h = catalog.LoadAsset<SceneObject>("Big");
+        world.Await(h);
+        benchmark::DoNotOptimize(h.Result().Raw());
+        h.Release();
+    }
+}
+BENCHMARK(BM_ReadTemplate200FromFile)->Unit(benchmark::kMicrosecond);
+
+// Plain reads: each file opened, its size asked, read whole into a buffer and closed.
+std::size_t RawRead(const std::filesystem::path& path, std::vector<char>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat info {};
+    std::size_t total = 0;
+    if (::fstat(fd, &info) == 0) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        while (total < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + total, bytes.size() - total);
+            if (got <= 0) break;
+            total += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    return total;
+}
+
+void BM_Baseline_ParseTemplateFile(benchmark::State& state) {
+    World world("template-json");
+    const auto path = world.folder / "big.json";
+    {
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        const std::string text = BigTemplate();
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+    }
+    for (auto _ : state) {
+        std::vector<char> bytes;
+        RawRead(path, bytes);
+        const auto json = nlohmann::json::parse(bytes.begin(), bytes.end());
+        benchmark::DoNotOptimize(json.size());
+    }
+}
+BENCHMARK(BM_Baseline_ParseTemplateFile)->Unit(benchmark::kMicrosecond);
+
 constexpr int fileCount = 1000;
 
 std::filesystem::path SmallFiles(const std::filesystem::path& folder) {
@@ -178,9 +237,8 @@ void BM_Baseline_Read1000Files(benchmark::State& state) {
     for (auto _ : state) {
         std::size_t total = 0;
         for (const auto& p : paths) {
-            std::ifstream in(p, std::ios::binary);
-            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            total += bytes.size();
+            std::vector<char> bytes;  // each load keeps its own bytes
+            total += RawRead(p, bytes);
         }
         benchmark::DoNotOptimize(total);
     }
@@ -189,37 +247,10 @@ BENCHMARK(BM_Baseline_Read1000Files)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Prints each figure's ratio to its baseline after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const struct {
-            const char* ours;
-            const char* baseline;
-            double target;
-        } pairs[] = {{"BM_CachedLoadResource", "BM_Baseline_MapLookup", 3.0},
-                     {"BM_InstantiateTemplate200", "BM_Baseline_BuildInCode200", 2.0},
-                     {"BM_Load1000TextAssets", "BM_Baseline_Read1000Files", 1.5}};
-        for (const auto& p : pairs) {
-            if (!times.contains(p.ours) || !times.contains(p.baseline)) continue;
-            std::printf("%-28s vs %-28s ratio %.2f (target <= %.1f)\n", p.ours, p.baseline,
-                        times[p.ours] / times[p.baseline], p.target);
-        }
-    }
-
-private:
-    std::map<std::string, double> times;
-};
-
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return OstrelBench::RunWithRatios(argc, argv,
+                                      {{"BM_CachedLoadResource", "BM_Baseline_MapLookup", 3.0},
+                                       {"BM_InstantiateTemplate200", "BM_Baseline_BuildInCode200", 2.0},
+                                       {"BM_ReadTemplate200FromFile", "BM_Baseline_ParseTemplateFile", 3.0},
+                                       {"BM_Load1000TextAssets", "BM_Baseline_Read1000Files", 1.5}});
 }

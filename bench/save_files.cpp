@@ -1,5 +1,5 @@
 // The save-file store beside the plain system calls that do the same work: a whole-file
-// replacement through a temporary file, the scrambling pass beside memcpy, and gzip
+// replacement through a temporary file, the scrambling copy beside memcpy, and gzip
 // compression beside zlib called directly.
 
 #include <benchmark/benchmark.h>
@@ -112,10 +112,11 @@ void SaveFile_RawTempRenameRead(benchmark::State& state) {
 
 constexpr std::size_t scrambleSize = std::size_t{64} << 20;
 
-void Scramble_64MiB(benchmark::State& state) {
-    std::vector<std::uint8_t> bytes(scrambleSize, 0x5A);
+// The scrambling copy beside memcpy: both read one buffer and write another.
+void ScrambleCopy_64MiB(benchmark::State& state) {
+    std::vector<std::uint8_t> from(scrambleSize, 0x5A), to(scrambleSize);
     for (auto _ : state) {
-        Game::ScrambleBytes(bytes, 0xA7);
+        Game::ScrambleCopy(from, to.data(), 0xA7);
         benchmark::ClobberMemory();
     }
     state.counters["GB/s"] =
@@ -162,7 +163,7 @@ void GZip_ZlibDirect(benchmark::State& state) {
 
 BENCHMARK(SaveFile_WriteInGetD)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(SaveFile_RawTempRenameRead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(Scramble_64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ScrambleCopy_64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Memcpy_64MiB)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GZip_Compress)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(GZip_ZlibDirect)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -171,6 +172,6 @@ int main(int argc, char** argv) {
     return OstrelBench::RunWithRatios(
         argc, argv,
         {{"SaveFile_WriteInGetD/min_time:2.000/real_time", "SaveFile_RawTempRenameRead/min_time:2.000/real_time", 1.2},
-         {"Scramble_64MiB/real_time", "Memcpy_64MiB/real_time", 1.0},
+         {"ScrambleCopy_64MiB/real_time", "Memcpy_64MiB/real_time", 1.0},
          {"GZip_Compress/real_time", "GZip_ZlibDirect/real_time", 1.05}});
 }

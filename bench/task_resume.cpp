@@ -1,11 +1,14 @@
-// 100,000 tasks each waiting one frame, all resumed in one player frame, beside
-// 100,000 callbacks run from a vector.
+// Tasks beside plain callbacks: 100,000 tasks each waiting one frame, all resumed in one player
+// frame; the full cycle of such tasks (made, resumed, dropped); chains of three tasks awaiting
+// each other; 10,000 timed waits of mixed lengths kept pending; and races of two waits.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <queue>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@
 namespace {
 
 constexpr int TaskCount = 100000;
+constexpr int ChainCount = 10000;
+constexpr int TimedCount = 10000;
+constexpr int RaceCount = 10000;
 int resumed = 0;
 
 Ostrel::Task<> WaitOneFrame() {
@@ -37,10 +43,23 @@ Ostrel::PlayerOptions BenchOptions() {
     return options;
 }
 
+// A player for one benchmark; its data folder goes with it.
+struct BenchPlayer {
+    Ostrel::Player player{BenchOptions()};
+    BenchPlayer() { player.Tick(); }
+    ~BenchPlayer() {
+        std::error_code ec;
+        std::filesystem::remove_all(player.Options().persistentDataPath, ec);
+    }
+};
+
+void CheckResumed(benchmark::State& state, int expected) {
+    if (resumed != expected) state.SkipWithError("not every task resumed");
+}
+
 template <Ostrel::Task<> (*Make)()>
 void ResumeInOneFrame(benchmark::State& state) {
-    Ostrel::Player player(BenchOptions());
-    player.Tick();
+    BenchPlayer bench;
     std::vector<Ostrel::Task<>> tasks;
     tasks.reserve(TaskCount);
     for (auto _ : state) {
@@ -49,13 +68,11 @@ void ResumeInOneFrame(benchmark::State& state) {
         resumed = 0;
         for (int i = 0; i < TaskCount; ++i) tasks.push_back(Make());
         state.ResumeTiming();
-        player.Tick();
+        bench.player.Tick();
         benchmark::DoNotOptimize(resumed);
     }
-    if (resumed != TaskCount) state.SkipWithError("not every task resumed in the frame");
+    CheckResumed(state, TaskCount);
     state.counters["tasks"] = TaskCount;
-    std::error_code ec;
-    std::filesystem::remove_all(player.Options().persistentDataPath, ec);
 }
 
 void BM_ResumeTasksInOneFrame(benchmark::State& state) { ResumeInOneFrame<&WaitOneFrame>(state); }
@@ -72,14 +89,201 @@ void BM_CallbacksFromVector(benchmark::State& state) {
     }
 }
 
+// Made, resumed a frame later and dropped, all measured.
+void BM_TaskFullCycle(benchmark::State& state) {
+    BenchPlayer bench;
+    std::vector<Ostrel::Task<>> tasks;
+    tasks.reserve(TaskCount);
+    for (auto _ : state) {
+        resumed = 0;
+        for (int i = 0; i < TaskCount; ++i) tasks.push_back(WaitOneFrame());
+        bench.player.Tick();
+        tasks.clear();
+        benchmark::DoNotOptimize(resumed);
+    }
+    CheckResumed(state, TaskCount);
+}
+
+// The callbacks' cycle: registered in a frame's list, run by the next, the list cleared.
+void BM_CallbackFullCycle(benchmark::State& state) {
+    std::vector<std::function<void()>> callbacks;
+    callbacks.reserve(TaskCount);
+    for (auto _ : state) {
+        resumed = 0;
+        for (int i = 0; i < TaskCount; ++i) callbacks.emplace_back([] { ++resumed; });
+        for (const auto& callback : callbacks) callback();
+        callbacks.clear();
+        benchmark::DoNotOptimize(resumed);
+    }
+}
+
+Ostrel::Task<int> ChainInner() {
+    co_await Ostrel::Async::DelayFrame(1);
+    co_return 1;
+}
+Ostrel::Task<int> ChainMiddle() { co_return co_await ChainInner() + 1; }
+Ostrel::Task<> ChainOuter() { resumed += co_await ChainMiddle(); }
+
+// 10,000 chains of three tasks, the innermost waiting a frame: made, resumed, dropped. Run for
+// many iterations, it also shows whether the frame pool's address order decays.
+void BM_TaskChainOfThree(benchmark::State& state) {
+    BenchPlayer bench;
+    std::vector<Ostrel::Task<>> tasks;
+    tasks.reserve(ChainCount);
+    for (auto _ : state) {
+        resumed = 0;
+        for (int i = 0; i < ChainCount; ++i) tasks.push_back(ChainOuter());
+        bench.player.Tick();
+        tasks.clear();
+        benchmark::DoNotOptimize(resumed);
+    }
+    CheckResumed(state, 2 * ChainCount);
+}
+
+// The same with callbacks: each link hands its result to the one above it.
+void BM_CallbackChainOfThree(benchmark::State& state) {
+    std::vector<std::function<void()>> callbacks;
+    callbacks.reserve(ChainCount);
+    for (auto _ : state) {
+        resumed = 0;
+        for (int i = 0; i < ChainCount; ++i) {
+            std::function<void(int)> outer = [](int v) { resumed += v; };
+            std::function<void(int)> middle = [outer = std::move(outer)](int v) { outer(v + 1); };
+            callbacks.emplace_back([middle = std::move(middle)] { middle(1); });
+        }
+        for (const auto& callback : callbacks) callback();
+        callbacks.clear();
+        benchmark::DoNotOptimize(resumed);
+    }
+    if (resumed != 2 * ChainCount) state.SkipWithError("not every chain ran");
+}
+
+// Mixed lengths from one frame to about 20 seconds.
+int WaitMilliseconds(int i) { return 16 + (i * 7919) % 20000; }
+
+Ostrel::Task<> TimedLoop(int i, const bool& stop) {
+    while (!stop) {
+        co_await Ostrel::Async::Delay(WaitMilliseconds(i));
+        ++resumed;
+    }
+}
+
+// One frame with 10,000 timed waits pending, each re-armed when it resumes.
+void BM_TimedWaitsPending(benchmark::State& state) {
+    BenchPlayer bench;
+    bool stop = false;
+    std::vector<Ostrel::Task<>> tasks;
+    for (int i = 0; i < TimedCount; ++i) tasks.push_back(TimedLoop(i, stop));
+    resumed = 0;
+    for (auto _ : state) {
+        bench.player.Tick();
+        benchmark::DoNotOptimize(resumed);
+    }
+    stop = true;
+    state.counters["resumed/frame"] = benchmark::Counter(resumed, benchmark::Counter::kAvgIterations);
+}
+
+// A hand-made timer queue of callbacks, re-armed the same way, advanced by the same frame step.
+void BM_CallbackTimerQueue(benchmark::State& state) {
+    struct Timer {
+        double due;
+        int index;
+        bool operator>(const Timer& other) const { return due > other.due; }
+    };
+    const double step = BenchOptions().fixedDeltaTime;
+    std::vector<std::function<void()>> callbacks;
+    std::priority_queue<Timer, std::vector<Timer>, std::greater<>> queue;
+    for (int i = 0; i < TimedCount; ++i) {
+        callbacks.emplace_back([] { ++resumed; });
+        queue.push({WaitMilliseconds(i) / 1000.0, i});
+    }
+    double now = 0;
+    resumed = 0;
+    for (auto _ : state) {
+        now += step;
+        while (queue.top().due <= now) {
+            const Timer timer = queue.top();
+            queue.pop();
+            callbacks[static_cast<std::size_t>(timer.index)]();
+            queue.push({now + WaitMilliseconds(timer.index) / 1000.0, timer.index});
+        }
+        benchmark::DoNotOptimize(resumed);
+    }
+}
+
+Ostrel::Task<> AwaitRace() {
+    resumed += co_await Ostrel::Async::WhenAny(Ostrel::Async::DelayFrame(1), Ostrel::Async::DelayFrame(2)) + 1;
+}
+
+// 10,000 races of a one-frame and a two-frame wait: made, won, and the loser finished too.
+void BM_WhenAny(benchmark::State& state) {
+    BenchPlayer bench;
+    std::vector<Ostrel::Task<>> tasks;
+    tasks.reserve(RaceCount);
+    for (auto _ : state) {
+        resumed = 0;
+        for (int i = 0; i < RaceCount; ++i) tasks.push_back(AwaitRace());
+        bench.player.Tick();
+        bench.player.Tick();
+        tasks.clear();
+        benchmark::DoNotOptimize(resumed);
+    }
+    CheckResumed(state, RaceCount);
+}
+
+// The same races with callbacks: two timers share a flag; the first runs the continuation.
+void BM_CallbackRace(benchmark::State& state) {
+    std::vector<std::function<void()>> firstFrame;
+    std::vector<std::function<void()>> secondFrame;
+    firstFrame.reserve(RaceCount);
+    secondFrame.reserve(RaceCount);
+    for (auto _ : state) {
+        resumed = 0;
+        for (int i = 0; i < RaceCount; ++i) {
+            auto decided = std::make_shared<bool>(false);
+            std::function<void(int)> then = [](int index) { resumed += index + 1; };
+            firstFrame.emplace_back([decided, then] {
+                if (!*decided) {
+                    *decided = true;
+                    then(0);
+                }
+            });
+            secondFrame.emplace_back([decided, then] {
+                if (!*decided) {
+                    *decided = true;
+                    then(1);
+                }
+            });
+        }
+        for (const auto& callback : firstFrame) callback();
+        for (const auto& callback : secondFrame) callback();
+        firstFrame.clear();
+        secondFrame.clear();
+        benchmark::DoNotOptimize(resumed);
+    }
+    if (resumed != RaceCount) state.SkipWithError("not every race ended");
+}
+
 BENCHMARK(BM_ResumeTasksInOneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResumeDirectAwaiterTasks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbacksFromVector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskFullCycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackFullCycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TaskChainOfThree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackChainOfThree)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TimedWaitsPending)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackTimerQueue)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WhenAny)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackRace)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     return OstrelBench::RunWithRatios(argc, argv,
                                       {{"BM_ResumeTasksInOneFrame", "BM_CallbacksFromVector", 3.0},
-                                       {"BM_ResumeDirectAwaiterTasks", "BM_CallbacksFromVector", 3.0}});
+                                       {"BM_ResumeDirectAwaiterTasks", "BM_CallbacksFromVector", 3.0},
+                                       {"BM_TaskFullCycle", "BM_CallbackFullCycle", 3.0},
+                                       {"BM_TaskChainOfThree", "BM_CallbackChainOfThree", 3.0},
+                                       {"BM_TimedWaitsPending", "BM_CallbackTimerQueue", 3.0},
+                                       {"BM_WhenAny", "BM_CallbackRace", 3.0}});
 }

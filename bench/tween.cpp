@@ -1,5 +1,7 @@
-// 10,000 float tweens advanced one frame, beside a hand-written loop applying the same
-// ease to 10,000 floats and beside the tweeny library stepping 10,000 of its tweens.
+// 10,000 float tweens advanced one frame: through setters beside a hand-written loop calling
+// the same kind of setter; writing straight into fields beside a hand loop writing the floats;
+// with all eases mixed beside the single-ease hand loop and a hand loop evaluating the same
+// mixed eases element by element; and beside the tweeny library stepping 10,000 of its tweens.
 // Allocations made while the tweens advance are counted through a replaced operator new.
 
 #include <benchmark/benchmark.h>
@@ -8,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
@@ -15,7 +18,9 @@
 #include <tweeny/tweeny.h>
 
 #include "bench/BaselineRatio.h"
+#include "platform/engine/Lifetime.h"
 #include "platform/engine/Player.h"
+#include "platform/engine/SceneObject.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
@@ -31,16 +36,11 @@ constexpr float Frame = 1.0f / 60.0f;
 // Long enough that nothing completes while measuring.
 constexpr float Duration = 1.0e6f;
 
-void BM_TweenEngine(benchmark::State& state) {
-    std::vector<float> values(Count, 0.0f);
+Ostrel::Ease MixedEase(int i) { return static_cast<Ostrel::Ease>(i % Ostrel::EaseCount); }
+
+// Advances the manager's tweens a frame per iteration, counting allocations.
+void RunTweens(benchmark::State& state, std::vector<float>& values) {
     auto& manager = Ostrel::TweenManager::Current();
-    manager.KillAll(false);
-    manager.Update(0, 0);
-    manager.Reserve(Count);
-    for (int i = 0; i < Count; ++i) {
-        float* v = &values[static_cast<std::size_t>(i)];
-        Ostrel::Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, Duration).SetEase(Ostrel::Ease::OutQuad);
-    }
     manager.Update(Frame, Frame);  // starts them: reads every start value
     const long long before = allocations.load();
     for (auto _ : state) {
@@ -53,6 +53,39 @@ void BM_TweenEngine(benchmark::State& state) {
     manager.Update(0, 0);
 }
 
+void PrepareManager() {
+    auto& manager = Ostrel::TweenManager::Current();
+    manager.KillAll(false);
+    manager.Update(0, 0);
+    manager.Reserve(Count);
+}
+
+void BM_TweenSetter(benchmark::State& state) {
+    std::vector<float> values(Count, 0.0f);
+    PrepareManager();
+    for (int i = 0; i < Count; ++i) {
+        float* v = &values[static_cast<std::size_t>(i)];
+        Ostrel::Tweens::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, Duration).SetEase(Ostrel::Ease::OutQuad);
+    }
+    RunTweens(state, values);
+}
+
+template <bool Mixed>
+void TweenFields(benchmark::State& state) {
+    std::vector<float> values(Count, 0.0f);
+    const Ostrel::Ref<Ostrel::SceneObject> owner = Ostrel::SceneObject::Create("owner");
+    PrepareManager();
+    for (int i = 0; i < Count; ++i) {
+        Ostrel::Tweens::To(owner, &values[static_cast<std::size_t>(i)], 1.0f, Duration)
+            .SetEase(Mixed ? MixedEase(i) : Ostrel::Ease::OutQuad);
+    }
+    RunTweens(state, values);
+    Ostrel::DestroyImmediate(owner);
+}
+
+void BM_TweenField(benchmark::State& state) { TweenFields<false>(state); }
+void BM_TweenFieldMixedEases(benchmark::State& state) { TweenFields<true>(state); }
+
 // What a tween keeps that matters for one step, applied by hand.
 struct Plain {
     float* target;
@@ -60,18 +93,50 @@ struct Plain {
     Ostrel::Ease ease;
 };
 
-void BM_HandLoop(benchmark::State& state) {
+template <bool Mixed>
+void HandLoop(benchmark::State& state) {
     std::vector<float> values(Count, 0.0f);
     std::vector<Plain> items;
     items.reserve(Count);
     Ostrel::Ease ease = Ostrel::Ease::OutQuad;
     benchmark::DoNotOptimize(ease);  // chosen at run time, as a tween's ease is
-    for (int i = 0; i < Count; ++i) items.push_back({&values[static_cast<std::size_t>(i)], 0, 1, Duration, 0, ease});
+    for (int i = 0; i < Count; ++i)
+        items.push_back({&values[static_cast<std::size_t>(i)], 0, 1, Duration, 0, Mixed ? MixedEase(i) : ease});
     for (auto _ : state) {
         for (Plain& p : items) {
             p.elapsed += Frame;
             const float t = p.elapsed < p.duration ? p.elapsed / p.duration : 1.0f;
             *p.target = p.start + (p.end - p.start) * Ostrel::Easing::Evaluate(p.ease, t);
+        }
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_HandLoop(benchmark::State& state) { HandLoop<false>(state); }
+void BM_HandLoopMixedEases(benchmark::State& state) { HandLoop<true>(state); }
+
+// The hand loop through the same kind of setter a tween calls.
+void BM_HandLoopSetter(benchmark::State& state) {
+    std::vector<float> values(Count, 0.0f);
+    struct WithSetter {
+        std::function<void(float)> set;
+        float start, end, duration, elapsed;
+        Ostrel::Ease ease;
+    };
+    std::vector<WithSetter> items;
+    items.reserve(Count);
+    Ostrel::Ease ease = Ostrel::Ease::OutQuad;
+    benchmark::DoNotOptimize(ease);
+    for (int i = 0; i < Count; ++i) {
+        float* v = &values[static_cast<std::size_t>(i)];
+        items.push_back({[v](float x) { *v = x; }, 0, 1, Duration, 0, ease});
+    }
+    for (auto _ : state) {
+        for (WithSetter& p : items) {
+            p.elapsed += Frame;
+            const float t = p.elapsed < p.duration ? p.elapsed / p.duration : 1.0f;
+            p.set(p.start + (p.end - p.start) * Ostrel::Easing::Evaluate(p.ease, t));
         }
         benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
@@ -94,8 +159,12 @@ void BM_Tweeny(benchmark::State& state) {
     state.counters["allocations"] = static_cast<double>(allocations.load() - before);
 }
 
-BENCHMARK(BM_TweenEngine);
+BENCHMARK(BM_TweenSetter);
+BENCHMARK(BM_HandLoopSetter);
+BENCHMARK(BM_TweenField);
 BENCHMARK(BM_HandLoop);
+BENCHMARK(BM_TweenFieldMixedEases);
+BENCHMARK(BM_HandLoopMixedEases);
 BENCHMARK(BM_Tweeny);
 
 }  // namespace
@@ -108,7 +177,11 @@ int main(int argc, char** argv) {
     {
         Ostrel::Player player(options);
         rc = OstrelBench::RunWithRatios(argc, argv,
-                                        {{"BM_TweenEngine", "BM_HandLoop", 2.0}, {"BM_TweenEngine", "BM_Tweeny", 1.0}});
+                                        {{"BM_TweenSetter", "BM_HandLoopSetter", 2.0},
+                                         {"BM_TweenField", "BM_HandLoop", 1.3},
+                                         {"BM_TweenFieldMixedEases", "BM_HandLoop", 2.5},
+                                         {"BM_TweenFieldMixedEases", "BM_HandLoopMixedEases", 1.0},
+                                         {"BM_TweenSetter", "BM_Tweeny", 1.0}});
     }
     std::error_code ec;
     std::filesystem::remove_all(options.persistentDataPath, ec);

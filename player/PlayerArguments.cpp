@@ -148,9 +148,11 @@ std::string UsageText() {
         "\n"
         "options:\n";
     for (const Option& option : Options) {
-        std::string left = "  " + std::string(option.name);
-        if (option.alias != nullptr) left += ", " + std::string(option.alias);
-        if (option.valueName != nullptr) left += " " + std::string(option.valueName);
+        // Appends instead of operator+ on literals: GCC 12 warns falsely (-Wrestrict) on those at -O3.
+        std::string left = "  ";
+        left.append(option.name);
+        if (option.alias != nullptr) left.append(", ").append(option.alias);
+        if (option.valueName != nullptr) left.append(" ").append(option.valueName);
         if (left.size() < 22)
             left.resize(22, ' ');
         else

@@ -1,12 +1,20 @@
 #include "platform/async/Async.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "platform/engine/Player.h"
 #include "platform/engine/Time.h"
 
 namespace Ostrel {
 namespace {
 constexpr double TimeEpsilon = 1e-7;
-}
+// Orders the heap of timed waits so that the earliest is at its front.
+constexpr auto LaterFirst = [](const auto& a, const auto& b) {
+    return a.until != b.until ? a.until > b.until : a.order > b.order;
+};
+}  // namespace
 
 namespace Detail {
 void ReportUnobserved(std::exception_ptr error) { Player::ReportException(std::move(error)); }
@@ -17,15 +25,22 @@ AsyncScheduler::AsyncScheduler(Player& player) {
 }
 
 AsyncScheduler::~AsyncScheduler() {
-    // Suspended coroutines will never resume: free their frames (and their waiters').
-    auto pending = std::move(pending_);
-    for (const Entry& e : pending) e.waiting.destroy();
+    // Suspended coroutines will never resume: free their frames (and their waiters'), in the
+    // order they were suspended.
+    std::vector<std::pair<std::uint64_t, std::coroutine_handle<>>> pending;
+    pending.reserve(PendingCount());
+    for (const FrameWait& w : frameWaits_) pending.emplace_back(w.order, w.waiting);
+    for (const TimeWait& w : timeWaits_) pending.emplace_back(w.order, w.waiting);
+    frameWaits_.clear();
+    timeWaits_.clear();
+    std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, waiting] : pending) waiting.destroy();
 }
 
 AsyncScheduler& AsyncScheduler::Current() { return Player::Current().Service<AsyncScheduler>(); }
 
 void AsyncScheduler::WaitFrames(std::coroutine_handle<> waiting, int frames) {
-    pending_.push_back({waiting, Kind::Frame, Time::FrameCount() + (frames > 0 ? frames : 0), 0});
+    frameWaits_.push_back({waiting, Time::FrameCount() + (frames > 0 ? frames : 0), nextOrder_++});
 }
 
 void AsyncScheduler::WaitSeconds(std::coroutine_handle<> waiting, double seconds) {
@@ -33,40 +48,54 @@ void AsyncScheduler::WaitSeconds(std::coroutine_handle<> waiting, double seconds
         WaitNextPhase(waiting);
         return;
     }
-    pending_.push_back({waiting, Kind::Time, 0, Time::TimeSinceStart() + seconds});
+    timeWaits_.push_back({Time::TimeSinceStart() + seconds, nextOrder_++, waiting});
+    std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
 }
 
 void AsyncScheduler::WaitNextPhase(std::coroutine_handle<> waiting) {
-    pending_.push_back({waiting, Kind::NextPhase, 0, 0});
+    frameWaits_.push_back({waiting, std::numeric_limits<long long>::min(), nextOrder_++});
 }
 
-bool AsyncScheduler::Due(const Entry& e, long long frame, double now) const {
-    switch (e.kind) {
-        case Kind::Frame: return frame >= e.frame;
-        case Kind::Time: return now + TimeEpsilon >= e.until;
-        case Kind::NextPhase: return true;
+void AsyncScheduler::PopDueTimes(double now) {
+    dueTimes_.clear();
+    while (!timeWaits_.empty() && now + TimeEpsilon >= timeWaits_.front().until) {
+        std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
+        dueTimes_.push_back(timeWaits_.back());
+        timeWaits_.pop_back();
     }
-    return false;
+    std::sort(dueTimes_.begin(), dueTimes_.end(),
+              [](const TimeWait& a, const TimeWait& b) { return a.order < b.order; });
 }
 
 void AsyncScheduler::Run() {
-    if (pending_.empty()) return;
+    if (frameWaits_.empty() && timeWaits_.empty()) return;
     const long long frame = Time::FrameCount();
-    const double now = Time::TimeSinceStart();
-    work_.swap(pending_);
-    keep_.clear();
-    for (const Entry& e : work_) {
-        if (Due(e, frame, now)) {
-            e.waiting.resume();
-        } else {
-            keep_.push_back(e);
+    PopDueTimes(Time::TimeSinceStart());
+    // Waits added while resuming land in frameWaits_ (or the heap) and are due from the next
+    // phase on; the due ones resume in the order they were asked for, whatever their kind.
+    work_.swap(frameWaits_);
+    std::size_t kept = 0;
+    std::size_t nextTime = 0;
+    for (std::size_t i = 0; i < work_.size(); ++i) {
+        const FrameWait w = work_[i];
+        if (frame < w.frame) {
+            work_[kept++] = w;
+            continue;
         }
+        while (nextTime < dueTimes_.size() && dueTimes_[nextTime].order < w.order)
+            dueTimes_[nextTime++].waiting.resume();
+        w.waiting.resume();
     }
-    work_.clear();
-    // Waits added while resuming are due from the next phase on.
-    keep_.insert(keep_.end(), pending_.begin(), pending_.end());
-    pending_.swap(keep_);
-    keep_.clear();
+    for (; nextTime < dueTimes_.size(); ++nextTime) dueTimes_[nextTime].waiting.resume();
+    dueTimes_.clear();
+    work_.resize(kept);
+    if (frameWaits_.empty()) {
+        frameWaits_.swap(work_);
+    } else {
+        work_.insert(work_.end(), frameWaits_.begin(), frameWaits_.end());
+        frameWaits_.swap(work_);
+        work_.clear();
+    }
 }
 
 namespace Async {
@@ -90,7 +119,7 @@ Task<> Runner(std::shared_ptr<RaceState> race, Task<> task, int index) {
 }  // namespace
 
 Task<int> WhenAny(Task<> first, Task<> second) {
-    auto race = std::make_shared<RaceState>();
+    auto race = std::allocate_shared<RaceState>(Detail::PoolAllocator<RaceState>{});
     Runner(race, std::move(first), 0).Forget();
     if (!race->winner.IsCompleted()) Runner(race, std::move(second), 1).Forget();
     Task<int> winner = race->winner.GetTask();

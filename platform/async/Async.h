@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstdint>
 #include <vector>
 
 #include "platform/async/Task.h"
@@ -22,22 +23,30 @@ public:
     void WaitFrames(std::coroutine_handle<> waiting, int frames);
     void WaitSeconds(std::coroutine_handle<> waiting, double seconds);
     void WaitNextPhase(std::coroutine_handle<> waiting);
-    std::size_t PendingCount() const { return pending_.size(); }
+    std::size_t PendingCount() const { return frameWaits_.size() + timeWaits_.size(); }
 
 private:
-    enum class Kind { Frame, Time, NextPhase };
-    struct Entry {
+    // Frame waits (and next-phase waits, due at once) in the order they were asked for; each
+    // phase passes over them, as nearly all of them are due the next frame.
+    struct FrameWait {
         std::coroutine_handle<> waiting;
-        Kind kind;
         long long frame;
+        std::uint64_t order;
+    };
+    // Timed waits in a heap by due time: a phase touches only those that are due.
+    struct TimeWait {
         double until;
+        std::uint64_t order;
+        std::coroutine_handle<> waiting;
     };
     void Run();
-    bool Due(const Entry& e, long long frame, double now) const;
+    void PopDueTimes(double now);
 
-    std::vector<Entry> pending_;
-    std::vector<Entry> work_;
-    std::vector<Entry> keep_;
+    std::uint64_t nextOrder_ = 0;
+    std::vector<FrameWait> frameWaits_;
+    std::vector<TimeWait> timeWaits_;
+    std::vector<FrameWait> work_;
+    std::vector<TimeWait> dueTimes_;
 };
 
 namespace Async {

@@ -8,6 +8,7 @@
 
 #include "platform/async/detail/TaskState.h"
 #include "platform/engine/EngineError.h"
+#include "platform/engine/Object.h"
 
 namespace Ostrel {
 
@@ -17,20 +18,19 @@ public:
     TaskNotCompletedError() : EngineError("the task has not completed") {}
 };
 
+namespace Detail {
+template <class T>
+struct Promise;
+struct TaskAccess;
+}  // namespace Detail
+
 // An awaitable task resumed on the main loop. Starts eagerly and runs until its first
 // real suspension; awaiting a finished task does not suspend; exceptions reach the awaiter.
 // A task that is finished when made (CompletedTask, FromResult, FromException) has no frame.
 template <class T = void>
 class [[nodiscard]] Task {
 public:
-    struct promise_type : Detail::PromiseBase<T> {
-        using Detail::PromiseBase<T>::PromiseBase;
-        Task get_return_object() { return Task(this->state); }
-        template <class U>
-        void return_value(U&& v) {
-            this->state->value.emplace(std::forward<U>(v));
-        }
-    };
+    using promise_type = Detail::Promise<T>;
 
     Task() = default;
 
@@ -60,28 +60,22 @@ public:
 
 private:
     friend struct Detail::TaskAccess;
-    explicit Task(std::shared_ptr<Detail::TaskState<T>> state) : state_(std::move(state)) {}
+    explicit Task(Detail::StateRef<T> state) : state_(std::move(state)) {}
 
-    std::shared_ptr<Detail::TaskState<T>> state_;
-};
-
-template <>
-struct Task<void>::promise_type : Detail::PromiseBase<void> {
-    using Detail::PromiseBase<void>::PromiseBase;
-    Task get_return_object() { return Task(this->state); }
-    void return_void() {}
+    Detail::StateRef<T> state_;
 };
 
 namespace Detail {
+
 struct TaskAccess {
     template <class T>
-    static Task<T> Wrap(std::shared_ptr<TaskState<T>> state) {
+    static Task<T> Wrap(StateRef<T> state) {
         return Task<T>(std::move(state));
     }
     // A state that is done when made: with the value (none for Task<>), or with the error.
     template <class T, class... U>
     static Task<T> Ready(std::exception_ptr error, U&&... value) {
-        auto state = NewTaskState<T>();
+        auto state = StateRef<T>::Adopt(NewTaskState<T>());
         if (error) {
             state->error = std::move(error);
         } else if constexpr (!std::is_void_v<T>) {
@@ -91,13 +85,98 @@ struct TaskAccess {
         return Task<T>(std::move(state));
     }
 };
+
+template <class T, class Self>
+struct PromiseResult {
+    template <class U>
+    void return_value(U&& v) {
+        static_cast<Self*>(this)->State().value.emplace(std::forward<U>(v));
+    }
+};
+
+template <class Self>
+struct PromiseResult<void, Self> {
+    void return_void() {}
+};
+
+// The frame sits right behind its task's state, in the same pooled block: a resume touches
+// one block, and the state outlives the frame for as long as a task refers to it.
+template <class T, class Self>
+struct PromiseCore : PromiseResult<T, Self> {
+    static constexpr std::size_t HeaderSize = StateHeaderSize<T>;
+
+    static TaskState<T>* StateOfFrame(void* frame) noexcept {
+        return std::launder(reinterpret_cast<TaskState<T>*>(static_cast<char*>(frame) - HeaderSize));
+    }
+    TaskState<T>& State() noexcept {
+        return *StateOfFrame(std::coroutine_handle<Self>::from_promise(static_cast<Self&>(*this)).address());
+    }
+
+    // The state starts with one reference: the frame's own, dropped when the frame is freed.
+    static void* operator new(std::size_t size) {
+        TaskState<T>* state = NewTaskState<T>(HeaderSize + size);
+        return reinterpret_cast<char*>(state) + HeaderSize;
+    }
+    static void operator delete(void* frame, std::size_t) noexcept { ReleaseTaskState(StateOfFrame(frame)); }
+
+    ~PromiseCore() {
+        // Destroyed before completing (its player went away): nothing will ever resume the waiter.
+        TaskState<T>& state = State();
+        if (!state.done) {
+            if (auto waiting = std::exchange(state.continuation, {})) waiting.destroy();
+        }
+    }
+
+    Task<T> get_return_object() noexcept {
+        TaskState<T>& state = State();
+        ++state.refs;
+        return TaskAccess::Wrap<T>(StateRef<T>::Adopt(&state));
+    }
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+
+    struct FinalAwaiter {
+        bool nobodyWaits;
+        // Nobody awaits: the frame runs off its end and is freed in place, with no indirect call.
+        bool await_ready() const noexcept { return nobodyWaits; }
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<Self> self) noexcept {
+            const std::coroutine_handle<> next = StateOfFrame(self.address())->TakeContinuation();
+            self.destroy();
+            return next;
+        }
+        void await_resume() const noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept {
+        TaskState<T>& state = State();
+        state.done = true;
+        return {!state.continuation};
+    }
+    void unhandled_exception() { State().Fail(std::current_exception()); }
+};
+
+template <class T>
+struct Promise : PromiseCore<T, Promise<T>> {};
+
+// A member coroutine of an engine object keeps its object alive while suspended.
+template <class T>
+struct MemberPromise : PromiseCore<T, MemberPromise<T>> {
+    std::shared_ptr<Object> keepAlive;
+    template <class Owner, class... Rest>
+    explicit MemberPromise(Owner& owner, Rest&...) : keepAlive(owner.weak_from_this().lock()) {}
+};
+
+// Asked through pointers, which are complete even while a lambda's own closure type is not.
+template <class First>
+concept EngineObjectParameter = std::is_convertible_v < std::remove_cvref_t<First>
+*, Object* > ;
+
 }  // namespace Detail
 
 // A task completed by hand, for platform operations that finish from a callback.
 template <class T = void>
 class TaskCompletionSource {
 public:
-    TaskCompletionSource() : state_(Detail::NewTaskState<T>()) {}
+    TaskCompletionSource() : state_(Detail::StateRef<T>::Adopt(Detail::NewTaskState<T>())) {}
 
     Task<T> GetTask() const { return Detail::TaskAccess::Wrap<T>(state_); }
     bool IsCompleted() const { return state_->done; }
@@ -129,7 +208,7 @@ private:
         auto keep = state_;
         if (auto next = keep->TakeContinuation()) next.resume();
     }
-    std::shared_ptr<Detail::TaskState<T>> state_;
+    Detail::StateRef<T> state_;
 };
 
 // A finished Task<>.
@@ -150,3 +229,10 @@ Task<T> FromException(std::exception_ptr error) {
 }
 
 }  // namespace Ostrel
+
+// Coroutines whose first parameter is an engine object (member coroutines among them) get the
+// promise that keeps it alive; every other task's frame goes without that reference.
+template <class T, Ostrel::Detail::EngineObjectParameter First, class... Rest>
+struct std::coroutine_traits<Ostrel::Task<T>, First, Rest...> {
+    using promise_type = Ostrel::Detail::MemberPromise<T>;
+};

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/async/AbandonUnlessCompleted.h"
 #include "platform/backend/BackendProtocol.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/JsonNesting.h"
@@ -18,13 +19,6 @@ std::string Seconds(double seconds) {
     text << seconds;
     return text.str();
 }
-
-// Frees the awaiting coroutine when the web client drops the callback without running it
-// (the player went away), so nothing waits forever on a call that cannot end.
-struct PendingCall {
-    TaskCompletionSource<nlohmann::json> completion;
-    ~PendingCall() { completion.Abandon(); }
-};
 
 std::string Failure(const std::string& what, const std::string& address, const WebOperation& call) {
     switch (call.Result()) {
@@ -81,7 +75,7 @@ Task<nlohmann::json> CallBackend(std::string what, std::string address, std::str
     request.AddHeader(BackendProtocol::AuthorizationHeader, BackendProtocol::BearerPrefix + credentials.clientToken);
     request.AddHeader(BackendProtocol::DeviceHeader, Application::DeviceUniqueIdentifier());
 
-    auto pending = std::make_shared<PendingCall>();
+    auto pending = std::make_shared<AbandonUnlessCompleted<nlohmann::json>>();
     const Task<nlohmann::json> answer = pending->completion.GetTask();
     const std::shared_ptr<WebOperation> call = WebService::Current().Client().Send(std::move(request));
     call->OnCompleted([pending, what = std::move(what), address, token = credentials.clientToken](WebOperation& done) {

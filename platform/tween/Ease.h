@@ -50,20 +50,17 @@ namespace Detail {
 inline constexpr float Pi = 3.14159265358979323846f;
 inline constexpr float BackOvershoot = 1.70158f;
 
+// Every curve computes its value and then selects, with no early return, so that a loop over
+// many tweens of one ease can be vectorised.
 inline float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
-    if (t < 1 / d) return n * t * t;
-    if (t < 2 / d) {
-        t -= 1.5f / d;
-        return n * t * t + 0.75f;
-    }
-    if (t < 2.5f / d) {
-        t -= 2.25f / d;
-        return n * t * t + 0.9375f;
-    }
-    t -= 2.625f / d;
-    return n * t * t + 0.984375f;
+    const float shift = t < 1 / d ? 0 : (t < 2 / d ? 1.5f / d : (t < 2.5f / d ? 2.25f / d : 2.625f / d));
+    const float lift = t < 1 / d ? 0 : (t < 2 / d ? 0.75f : (t < 2.5f / d ? 0.9375f : 0.984375f));
+    const float u = t - shift;
+    return n * u * u + lift;
 }
+// The value inside (0, 1), exactly 0 and 1 at and beyond the ends.
+inline float Clamped(float t, float inside) { return t <= 0 ? 0.0f : (t >= 1 ? 1.0f : inside); }
 inline float Pow(float t, int n) {
     float r = t;
     for (int i = 1; i < n; ++i) r *= t;
@@ -94,37 +91,39 @@ inline float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t,
         case Ease::InQuint: return InPow(t, 5);
         case Ease::OutQuint: return OutPow(t, 5);
         case Ease::InOutQuint: return InOutPow(t, 5);
-        case Ease::InExpo: return t <= 0 ? 0 : std::exp2(10 * t - 10);
-        case Ease::OutExpo: return t >= 1 ? 1 : 1 - std::exp2(-10 * t);
-        case Ease::InOutExpo:
-            if (t <= 0) return 0;
-            if (t >= 1) return 1;
-            return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(-20 * t + 10)) / 2;
+        case Ease::InExpo: {
+            const float v = std::exp2(10 * t - 10);
+            return t <= 0 ? 0.0f : v;
+        }
+        case Ease::OutExpo: {
+            const float v = 1 - std::exp2(-10 * t);
+            return t >= 1 ? 1.0f : v;
+        }
+        case Ease::InOutExpo: {
+            const float up = std::exp2(20 * t - 10) / 2;
+            const float down = (2 - std::exp2(-20 * t + 10)) / 2;
+            return Clamped(t, t < 0.5f ? up : down);
+        }
         case Ease::InCirc: return 1 - std::sqrt(std::fmax(0.0f, 1 - t * t));
         case Ease::OutCirc: return std::sqrt(std::fmax(0.0f, 1 - (t - 1) * (t - 1)));
         case Ease::InOutCirc:
             return t < 0.5f ? (1 - std::sqrt(std::fmax(0.0f, 1 - 4 * t * t))) / 2
                             : (std::sqrt(std::fmax(0.0f, 1 - (2 - 2 * t) * (2 - 2 * t))) + 1) / 2;
         case Ease::InElastic: {
-            if (t <= 0) return 0;
-            if (t >= 1) return 1;
             constexpr float period = 0.3f, shift = period / 4;
             const float u = t - 1;
-            return -std::exp2(10 * u) * std::sin((u - shift) * 2 * Pi / period);
+            return Clamped(t, -std::exp2(10 * u) * std::sin((u - shift) * 2 * Pi / period));
         }
         case Ease::OutElastic: {
-            if (t <= 0) return 0;
-            if (t >= 1) return 1;
             constexpr float period = 0.3f, shift = period / 4;
-            return std::exp2(-10 * t) * std::sin((t - shift) * 2 * Pi / period) + 1;
+            return Clamped(t, std::exp2(-10 * t) * std::sin((t - shift) * 2 * Pi / period) + 1);
         }
         case Ease::InOutElastic: {
-            if (t <= 0) return 0;
-            if (t >= 1) return 1;
             constexpr float period = 0.45f, shift = period / 4;
             const float u = 2 * t - 1;
             const float wave = std::sin((u - shift) * 2 * Pi / period);
-            return u < 0 ? -0.5f * std::exp2(10 * u) * wave : 0.5f * std::exp2(-10 * u) * wave + 1;
+            const float fade = std::exp2(-10 * std::fabs(u)) * wave / 2;
+            return Clamped(t, u < 0 ? -fade : fade + 1);
         }
         case Ease::InBack: return t * t * ((BackOvershoot + 1) * t - BackOvershoot);
         case Ease::OutBack: {

@@ -1,7 +1,9 @@
 #include "platform/tween/TweenManager.h"
 
+#include <array>
 #include <cmath>
 #include <exception>
+#include <utility>
 
 #include "platform/engine/Player.h"
 #include "platform/engine/Time.h"
@@ -33,6 +35,7 @@ TweenManager::TweenManager(Player& player) {
 TweenManager& TweenManager::Current() { return Player::Current().Service<TweenManager>(); }
 
 void TweenManager::Reserve(std::size_t count) {
+    lanePlace_.reserve(count);
     if (!updating_) {
         slots_.reserve(count);
         extras_.reserve(count);
@@ -59,6 +62,7 @@ TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t genera
     Slot& slot = At(index);
     if (ExtrasAt(index).generation != generation || slot.state == State::Free || slot.state == State::Dead)
         return nullptr;
+    Evict(index);  // the caller may read or change it
     return &slot;
 }
 const TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t generation) const {
@@ -91,6 +95,11 @@ Tween TweenManager::Start(TweenRequest request) {
     slot.bornPass = pass_;
     slot.punch = request.punch;
     slot.hasTarget = request.target.Raw() != nullptr;
+    slot.owner = request.target.Raw();
+    slot.field = request.field;
+    slot.fieldKind = request.field != nullptr ? request.fieldKind : TweenFieldKind::None;
+    slot.floatField = !request.punch && slot.fieldKind == TweenFieldKind::Float;
+    if (slot.fieldKind != TweenFieldKind::None) slot.plainFloat = false;
     for (int i = 0; i < 4; ++i) slot.end[i] = request.end[i];
 
     Extras& extras = ExtrasAt(index);
@@ -107,15 +116,31 @@ Tween TweenManager::Start(TweenRequest request) {
 }
 
 bool TweenManager::TargetGone(std::uint32_t index) const {
-    if (!At(index).hasTarget) return false;
-    const Object* target = ExtrasAt(index).target.Raw();
-    return target == nullptr || target->IsDestroyed();
+    const Slot& slot = At(index);
+    return slot.hasTarget && (slot.owner == nullptr || slot.owner->IsDestroyed());
 }
 
 void TweenManager::EnsureStarted(std::uint32_t index) {
     Slot& slot = At(index);
     if (slot.started) return;
     slot.started = true;
+    switch (slot.fieldKind) {
+        case TweenFieldKind::None: break;
+        case TweenFieldKind::Float: slot.start[0] = *static_cast<const float*>(slot.field); return;
+        case TweenFieldKind::Vector2: {
+            const auto& v = *static_cast<const Vector2*>(slot.field);
+            slot.start[0] = v.x;
+            slot.start[1] = v.y;
+            return;
+        }
+        case TweenFieldKind::Vector3: {
+            const auto& v = *static_cast<const Vector3*>(slot.field);
+            slot.start[0] = v.x;
+            slot.start[1] = v.y;
+            slot.start[2] = v.z;
+            return;
+        }
+    }
     Extras& extras = ExtrasAt(index);
     if (extras.getter) extras.getter(slot.start);
 }
@@ -124,7 +149,7 @@ void TweenManager::Apply(std::uint32_t index, float progress) {
     const Slot& slot = At(index);
     TweenSetter& setter = SetterAt(index);
     const float eased = Easing::Evaluate(slot.ease, progress);
-    if (!slot.punch) [[likely]] {
+    if (!slot.punch && slot.fieldKind == TweenFieldKind::None) [[likely]] {
         if (auto* set = std::get_if<std::function<void(float)>>(&setter)) [[likely]] {
             (*set)(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
             return;
@@ -138,6 +163,12 @@ void TweenManager::Apply(std::uint32_t index, float progress) {
     } else {
         for (int i = 0; i < 4; ++i) v[i] = slot.start[i] + (slot.end[i] - slot.start[i]) * eased;
     }
+    switch (slot.fieldKind) {
+        case TweenFieldKind::None: break;
+        case TweenFieldKind::Float: *static_cast<float*>(slot.field) = v[0]; return;
+        case TweenFieldKind::Vector2: *static_cast<Vector2*>(slot.field) = Vector2{v[0], v[1]}; return;
+        case TweenFieldKind::Vector3: *static_cast<Vector3*>(slot.field) = Vector3{v[0], v[1], v[2]}; return;
+    }
     switch (setter.index()) {
         case 0: std::get<0>(setter)(v[0]); break;
         case 1: std::get<1>(setter)(Vector2{v[0], v[1]}); break;
@@ -149,6 +180,7 @@ void TweenManager::Apply(std::uint32_t index, float progress) {
 }
 
 bool TweenManager::Finish(std::uint32_t index) {
+    Evict(index);
     if (TargetGone(index)) return false;
     EnsureStarted(index);
     Slot& slot = At(index);
@@ -162,6 +194,7 @@ bool TweenManager::Finish(std::uint32_t index) {
 }
 
 void TweenManager::MarkDead(std::uint32_t index) {
+    Evict(index);
     Slot& slot = At(index);
     if (slot.state == State::Free || slot.state == State::Dead) return;
     slot.state = State::Dead;
@@ -170,7 +203,10 @@ void TweenManager::MarkDead(std::uint32_t index) {
 }
 
 void TweenManager::Release(std::uint32_t index) {
-    At(index).state = State::Free;
+    Slot& slot = At(index);
+    slot.state = State::Free;
+    slot.field = nullptr;
+    slot.owner = nullptr;
     Extras& extras = ExtrasAt(index);
     SetterAt(index) = {};
     extras.getter = nullptr;
@@ -207,6 +243,7 @@ void TweenManager::RunCompletion(std::uint32_t index) {
 }
 
 void TweenManager::CompleteNow(std::uint32_t index, bool thenKill) {
+    Evict(index);
     if (At(index).state == State::Completed) {
         if (thenKill) Kill(index);
         return;
@@ -226,6 +263,7 @@ void TweenManager::CompleteNow(std::uint32_t index, bool thenKill) {
 }
 
 void TweenManager::Restart(std::uint32_t index) {
+    Evict(index);
     Slot& slot = At(index);
     Extras& extras = ExtrasAt(index);
     slot.state = State::Running;
@@ -246,7 +284,13 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     ++pass_;
     updating_ = true;
     const auto count = static_cast<std::uint32_t>(slots_.size());
+    lanePlace_.resize(count, 0);
+    StepLanes(scaledDelta);
+    // Sized for this pass: admissions and evictions during it only write places.
+    const std::uint32_t* const inLane = lanePlace_.data();
     for (std::uint32_t i = 0; i < count; ++i) {
+        while (i < count && inLane[i] != 0) ++i;  // stepped in their lanes
+        if (i == count) break;
         Slot& slot = slots_[i];
         if (slot.state != State::Running) [[unlikely]] {
             if (slot.state == State::Dead) Release(i);
@@ -254,7 +298,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
         }
         if (slot.paused || slot.bornPass == pass_) [[unlikely]]
             continue;
-        if (slot.hasTarget && TargetGone(i)) [[unlikely]] {
+        if (slot.hasTarget && slot.owner->IsDestroyed()) [[unlikely]] {
             MarkDead(i);
             Release(i);
             continue;
@@ -272,7 +316,11 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             slot.elapsed += delta;
             if (slot.elapsed < slot.duration) [[likely]] {
                 const float progress = slot.elapsed * slot.inverseDuration;
-                if (slot.plainFloat) [[likely]] {
+                if (slot.floatField) [[likely]] {
+                    const float eased = Easing::Evaluate(slot.ease, progress);
+                    *static_cast<float*>(slot.field) = slot.start[0] + (slot.end[0] - slot.start[0]) * eased;
+                    if (!slot.unscaled && !slot.paused && slot.delayLeft <= 0) Admit(i);
+                } else if (slot.plainFloat) {
                     const float eased = Easing::Evaluate(slot.ease, progress);
                     std::get<0>(setters_[i])(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
                 } else {
@@ -309,6 +357,110 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
         pendingExtras_.clear();
         pendingSetters_.clear();
     }
+}
+
+namespace {
+
+// One lane's value pass, its ease fixed so that the curve is inlined and the loop vectorised.
+template <int E>
+void StepLane(float delta, std::size_t n, const float* elapsed, const float* inverseDuration, const float* start,
+              const float* change, float* next, float* value) {
+    for (std::size_t k = 0; k < n; ++k) {
+        const float e = elapsed[k] + delta;
+        next[k] = e;
+        value[k] = start[k] + change[k] * Easing::Evaluate(static_cast<Ease>(E), e * inverseDuration[k]);
+    }
+}
+
+using LaneStep = void (*)(float, std::size_t, const float*, const float*, const float*, const float*, float*, float*);
+
+template <int... E>
+constexpr std::array<LaneStep, sizeof...(E)> LaneSteps(std::integer_sequence<int, E...>) {
+    return {&StepLane<E>...};
+}
+
+constexpr auto laneSteps = LaneSteps(std::make_integer_sequence<int, EaseCount>{});
+
+}  // namespace
+
+void TweenManager::StepLanes(float delta) {
+    for (std::size_t e = 0; e < lanes_.size(); ++e) {
+        Lane& lane = lanes_[e];
+        const std::size_t n = lane.slot.size();
+        if (n == 0) continue;
+        lane.next.resize(n);
+        lane.value.resize(n);
+        laneSteps[e](delta, n, lane.elapsed.data(), lane.inverseDuration.data(), lane.start.data(), lane.change.data(),
+                     lane.next.data(), lane.value.data());
+        leaving_.clear();
+        const float* const next = lane.next.data();
+        const float* const value = lane.value.data();
+        const float* const duration = lane.duration.data();
+        const Object* const* const owner = lane.owner.data();
+        float* const* const field = lane.field.data();
+        float* const elapsed = lane.elapsed.data();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (next[k] >= duration[k] || owner[k]->IsDestroyed()) [[unlikely]] {
+                leaving_.push_back(k);  // its slot's step ends it, this frame
+                continue;
+            }
+            elapsed[k] = next[k];
+            *field[k] = value[k];
+        }
+        // From the back, so that the places still to remove do not move.
+        for (auto it = leaving_.rbegin(); it != leaving_.rend(); ++it) {
+            const std::uint32_t index = lane.slot[*it];
+            slots_[index].elapsed = lane.elapsed[*it];
+            RemoveFromLane(lane, *it);
+            lanePlace_[index] = 0;
+        }
+    }
+}
+
+void TweenManager::Admit(std::uint32_t index) {
+    const Slot& slot = slots_[index];
+    Lane& lane = lanes_[static_cast<std::size_t>(slot.ease)];
+    lane.slot.push_back(index);
+    lane.field.push_back(static_cast<float*>(slot.field));
+    lane.owner.push_back(slot.owner);
+    lane.elapsed.push_back(slot.elapsed);
+    lane.duration.push_back(slot.duration);
+    lane.inverseDuration.push_back(slot.inverseDuration);
+    lane.start.push_back(slot.start[0]);
+    lane.change.push_back(slot.end[0] - slot.start[0]);
+    lanePlace_[index] = static_cast<std::uint32_t>(lane.slot.size());
+}
+
+void TweenManager::Evict(std::uint32_t index) {
+    if (index >= lanePlace_.size() || lanePlace_[index] == 0) return;
+    Lane& lane = lanes_[static_cast<std::size_t>(slots_[index].ease)];
+    const std::size_t place = lanePlace_[index] - 1;
+    slots_[index].elapsed = lane.elapsed[place];
+    RemoveFromLane(lane, place);
+    lanePlace_[index] = 0;
+}
+
+void TweenManager::RemoveFromLane(Lane& lane, std::size_t place) {
+    const std::size_t last = lane.slot.size() - 1;
+    if (place != last) {
+        lane.slot[place] = lane.slot[last];
+        lane.field[place] = lane.field[last];
+        lane.owner[place] = lane.owner[last];
+        lane.elapsed[place] = lane.elapsed[last];
+        lane.duration[place] = lane.duration[last];
+        lane.inverseDuration[place] = lane.inverseDuration[last];
+        lane.start[place] = lane.start[last];
+        lane.change[place] = lane.change[last];
+        lanePlace_[lane.slot[place]] = static_cast<std::uint32_t>(place + 1);
+    }
+    lane.slot.pop_back();
+    lane.field.pop_back();
+    lane.owner.pop_back();
+    lane.elapsed.pop_back();
+    lane.duration.pop_back();
+    lane.inverseDuration.pop_back();
+    lane.start.pop_back();
+    lane.change.pop_back();
 }
 
 int TweenManager::KillTarget(const Object* target, bool complete) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,8 @@ namespace Ostrel {
 
 class Player;
 
+enum class TweenFieldKind : std::uint8_t { None, Float, Vector2, Vector3 };
+
 using TweenSetter = std::variant<std::function<void(float)>, std::function<void(Vector2)>, std::function<void(Vector3)>,
                                  std::function<void(Vector4)>, std::function<void(Color)>>;
 
@@ -28,6 +31,10 @@ struct TweenRequest {
     float end[4] = {0, 0, 0, 0};
     float duration = 0;
     Ref<Object> target;  // optional: the tween ends quietly once it is destroyed
+    // A field of target written straight into, instead of a setter (and read for the start):
+    // kind says how many floats it holds (a float, Vector2 or Vector3 field).
+    void* field = nullptr;
+    TweenFieldKind fieldKind = TweenFieldKind::None;
     // Punch: end holds the punch vector, the value swings around the start and returns to it.
     bool punch = false;
     int vibrato = 10;
@@ -74,6 +81,8 @@ private:
         bool hasTarget = false;
         Ease ease = Ease::OutQuad;
         bool plainFloat = false;  // a float setter and no punch: the short step
+        bool floatField = false;  // a float field and no punch: the shortest step
+        TweenFieldKind fieldKind = TweenFieldKind::None;
         float duration = 0;
         float inverseDuration = 0;
         float elapsed = 0;
@@ -81,6 +90,9 @@ private:
         std::uint32_t bornPass = 0;
         float start[4] = {0, 0, 0, 0};
         float end[4] = {0, 0, 0, 0};
+        void* field = nullptr;
+        // The target, kept alive by its reference in Extras: tested here every frame.
+        const Object* owner = nullptr;
     };
     struct Extras {
         std::function<void(float*)> getter;
@@ -116,6 +128,24 @@ private:
     void MarkDead(std::uint32_t index);
     void Release(std::uint32_t index);
 
+    // Float-field tweens in their plain running state (scaled time, started, no delay left,
+    // not paused) are stepped in dense lanes, one per ease: a value pass the compiler can
+    // vectorise, then a pass that tests each owner and writes each field. A tween that ends
+    // this frame or whose owner is gone, and any call that reaches a tween, takes it back to
+    // its slot, whose step does the rest as before.
+    struct Lane {
+        std::vector<std::uint32_t> slot;
+        std::vector<float*> field;
+        std::vector<const Object*> owner;
+        std::vector<float> elapsed, duration, inverseDuration, start, change;
+        std::vector<float> next, value;  // the value pass's results
+    };
+    void StepLanes(float delta);
+    void Admit(std::uint32_t index);
+    // Back to its slot, with the lane's elapsed time; nothing when it is not in a lane.
+    void Evict(std::uint32_t index);
+    void RemoveFromLane(Lane& lane, std::size_t place);
+
     std::vector<Slot> slots_;
     std::vector<Extras> extras_;
     std::vector<TweenSetter> setters_;  // dense: read on every step
@@ -125,6 +155,9 @@ private:
     std::vector<Extras> pendingExtras_;
     std::vector<TweenSetter> pendingSetters_;
     std::vector<std::uint32_t> free_;
+    std::array<Lane, EaseCount> lanes_;
+    std::vector<std::uint32_t> lanePlace_;  // per slot: 0, or its place in its lane + 1
+    std::vector<std::size_t> leaving_;
     std::uint32_t pass_ = 0;
     bool updating_ = false;
     int activeCount_ = 0;

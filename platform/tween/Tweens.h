@@ -26,6 +26,13 @@ Tween To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, V
          Ref<Object> target = nullptr);
 Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration,
          Ref<Object> target = nullptr);
+// Tweens of a field of an engine object, written straight into it each frame (no setter is
+// called). The tween holds the owner beside the field's address and tests it every frame:
+// once the owner is destroyed the tween ends quietly, so the address never outlives it.
+// The field must belong to owner; a missing owner or field is an error.
+Tween To(Ref<Object> owner, float* field, float end, float duration);
+Tween To(Ref<Object> owner, Vector2* field, Vector2 end, float duration);
+Tween To(Ref<Object> owner, Vector3* field, Vector3 end, float duration);
 // Swings the value by punch around its start and brings it back: vibrato swings, the
 // backward ones scaled by elasticity (0..1).
 Tween Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch, float duration,

@@ -6,7 +6,8 @@
 namespace Ostrel::Tweens {
 
 Tween Alpha(const Ref<CanvasGroup>& group, float end, float duration) {
-    return To([group] { return group->alpha; }, [group](float v) { group->alpha = v; }, end, duration, group);
+    // A destroyed group still has its memory: the tween starts and ends quietly, as others do.
+    return To(group, &group->alpha, end, duration);
 }
 
 Tween Alpha(const Ref<Graphic>& graphic, float end, float duration) {

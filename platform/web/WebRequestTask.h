@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/async/AbandonUnlessCompleted.h"
 #include "platform/async/Task.h"
 #include "platform/engine/EngineError.h"
 #include "platform/web/WebService.h"
@@ -22,21 +23,11 @@ private:
     std::shared_ptr<WebOperation> operation_;
 };
 
-namespace Detail {
-// Frees whatever awaits the request when its completion can no longer come (the request
-// was aborted or the player's web client went away), so that no frame is left suspended.
-template <class T>
-struct AbandonUnlessCompleted {
-    TaskCompletionSource<T> completion;
-    ~AbandonUnlessCompleted() { completion.Abandon(); }
-};
-}  // namespace Detail
-
 // Sends the request through the current player's web client. Completes in the async phase
 // with the finished operation, or fails with a WebRequestError when it did not succeed.
 inline Task<std::shared_ptr<WebOperation>> SendAsync(WebRequest request) {
     const auto operation = WebService::Current().Client().Send(std::move(request));
-    auto pending = std::make_shared<Detail::AbandonUnlessCompleted<std::shared_ptr<WebOperation>>>();
+    auto pending = std::make_shared<AbandonUnlessCompleted<std::shared_ptr<WebOperation>>>();
     Task<std::shared_ptr<WebOperation>> task = pending->completion.GetTask();
     operation->OnCompleted([pending](WebOperation& done) {
         auto finished = done.shared_from_this();

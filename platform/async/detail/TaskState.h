@@ -1,29 +1,36 @@
 #pragma once
 
-// Internal to the async layer: the shared state of a task and the promise that fills it.
+// Internal to the async layer: the state of a task, kept in front of its coroutine frame in one
+// pooled block (or alone, for completion sources and ready-made tasks).
 
 #include <coroutine>
+#include <cstddef>
+#include <cstdint>
 #include <exception>
-#include <memory>
+#include <new>
 #include <optional>
-#include <type_traits>
 #include <utility>
 
 #include "platform/async/detail/FramePool.h"
-#include "platform/engine/Object.h"
 
 namespace Ostrel::Detail {
 
 void ReportUnobserved(std::exception_ptr error);
 
-// What a task's awaiters see: completion, value or exception, and who waits.
+// What a task's awaiters see: completion, value or exception, and who waits. Tasks live on
+// the main thread, so references are counted without atomics.
 struct TaskStateBase {
+    std::uint32_t refs = 1;
+    std::uint32_t blockSize = 0;  // the pooled block this state starts
     bool done = false;
     bool forgotten = false;
     bool observed = false;
     std::exception_ptr error;
     std::coroutine_handle<> continuation;
 
+    TaskStateBase() = default;
+    TaskStateBase(const TaskStateBase&) = delete;
+    TaskStateBase& operator=(const TaskStateBase&) = delete;
     ~TaskStateBase() {
         if (error && !observed) ReportUnobserved(error);
     }
@@ -64,51 +71,55 @@ struct TaskState<void> : TaskStateBase {
     void Take() { RethrowIfFailed(); }
 };
 
+// Frames start this far into their block, aligned as operator new aligns.
 template <class T>
-std::shared_ptr<TaskState<T>> NewTaskState() {
-    return std::allocate_shared<TaskState<T>>(PoolAllocator<TaskState<T>>{});
+inline constexpr std::size_t StateHeaderSize = (sizeof(TaskState<T>) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) /
+                                               __STDCPP_DEFAULT_NEW_ALIGNMENT__* __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+
+template <class T>
+TaskState<T>* NewTaskState(std::size_t blockSize = sizeof(TaskState<T>)) {
+    void* block = FramePool::Allocate(blockSize);
+    auto* state = ::new (block) TaskState<T>();
+    state->blockSize = static_cast<std::uint32_t>(blockSize);
+    return state;
 }
 
 template <class T>
-struct PromiseBase {
-    std::shared_ptr<TaskState<T>> state = NewTaskState<T>();
-    std::shared_ptr<Object> keepAlive;  // a member coroutine keeps its object alive while suspended
+void ReleaseTaskState(TaskState<T>* state) noexcept {
+    if (--state->refs != 0) return;
+    const std::size_t size = state->blockSize;
+    state->~TaskState<T>();
+    FramePool::Release(state, size);
+}
 
-    PromiseBase() = default;
-    template <class First, class... Rest>
-    explicit PromiseBase(First& first, Rest&...) {
-        if constexpr (std::is_base_of_v<Object, std::remove_cvref_t<First>>) keepAlive = first.weak_from_this().lock();
+// One counted reference to a task's state.
+template <class T>
+class StateRef {
+public:
+    StateRef() = default;
+    // Takes over a reference already counted.
+    static StateRef Adopt(TaskState<T>* state) noexcept {
+        StateRef ref;
+        ref.state_ = state;
+        return ref;
+    }
+    StateRef(const StateRef& other) noexcept : state_(other.state_) {
+        if (state_) ++state_->refs;
+    }
+    StateRef(StateRef&& other) noexcept : state_(std::exchange(other.state_, nullptr)) {}
+    StateRef& operator=(StateRef other) noexcept {
+        std::swap(state_, other.state_);
+        return *this;
+    }
+    ~StateRef() {
+        if (state_) ReleaseTaskState(state_);
     }
 
-    ~PromiseBase() {
-        // Destroyed before completing (its player went away): nothing will ever resume the waiter.
-        if (state && !state->done) {
-            if (auto waiting = std::exchange(state->continuation, {})) waiting.destroy();
-        }
-    }
+    TaskState<T>* operator->() const noexcept { return state_; }
+    explicit operator bool() const noexcept { return state_ != nullptr; }
 
-    static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Release(frame, size); }
-
-    std::suspend_never initial_suspend() noexcept { return {}; }
-
-    struct FinalAwaiter {
-        bool await_ready() noexcept { return false; }
-        template <class P>
-        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> self) noexcept {
-            // Moved out, not copied: the frame is destroyed next, and no reference count moves.
-            auto state = std::move(self.promise().state);
-            std::coroutine_handle<> next = state->TakeContinuation();
-            self.destroy();
-            return next ? next : std::noop_coroutine();
-        }
-        void await_resume() noexcept {}
-    };
-    FinalAwaiter final_suspend() noexcept { return {}; }
-    void unhandled_exception() { state->Fail(std::current_exception()); }
+private:
+    TaskState<T>* state_ = nullptr;
 };
-
-// Wraps a state in a task: for the promise, the completion source and the ready-made tasks.
-struct TaskAccess;
 
 }  // namespace Ostrel::Detail

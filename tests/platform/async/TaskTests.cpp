@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/async/Async.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/SceneObject.h"
@@ -54,6 +57,28 @@ TEST_F(TaskTest, TimedDelayUsesScaledTimeAndNeverResumesAtScaleZero) {
     Task<> frozen = Async::Delay(10);
     Step(1000);
     EXPECT_FALSE(frozen.IsCompleted());
+}
+
+// Timed waits are kept by due time; waits due in the same phase still resume in the order
+// they were asked for, whatever their kind.
+TEST_F(TaskTest, DueWaitsResumeInTheOrderTheyWereAskedForWhateverTheirKind) {
+    std::vector<std::string> order;
+    auto wait = [&](std::string name, Task<> delay) -> Task<> {
+        co_await delay;
+        order.push_back(std::move(name));
+    };
+    std::vector<Task<>> tasks;
+    tasks.push_back(wait("late", Async::Delay(1000)));
+    tasks.push_back(wait("frame", Async::DelayFrame(1)));
+    tasks.push_back(wait("soon", Async::Delay(10)));
+    tasks.push_back(wait("yield", Async::Yield()));
+    tasks.push_back(wait("middle", Async::Delay(500)));
+    Step();
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "soon", "yield"}));
+    Step(29);
+    EXPECT_EQ(order.back(), "middle");
+    Step(30);
+    EXPECT_EQ(order, (std::vector<std::string>{"frame", "soon", "yield", "middle", "late"}));
 }
 
 TEST_F(TaskTest, ExceptionsReachTheAwaiterAndForgetLogsUnobservedOnes) {

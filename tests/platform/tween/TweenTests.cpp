@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/engine/Component.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -178,6 +179,85 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweenQuietly) {
     EXPECT_TRUE(log->Errors().empty());
     t.Kill(true);
     EXPECT_FALSE(completed);
+}
+
+// A field tween writes straight into its owner's field, reads its start there after the delay,
+// and ends quietly, never writing again, once the owner is destroyed.
+TEST_F(TweenTest, FieldTweensWriteIntoTheirOwnersFieldsUntilTheOwnerIsDestroyed) {
+    struct Gauge : Component {
+        OSTREL_OBJECT(Gauge, Component)
+    public:
+        float level = 1;
+        Vector3 offset{1, 2, 3};
+    };
+    auto object = SceneObject::Create("gauge");
+    Ref<Gauge> gauge = object->AddComponent<Gauge>();
+    bool completed = false;
+    Tween level = Tweens::To(gauge, &gauge->level, 3.0f, 1).SetEase(Ease::Linear).SetDelay(0.5f);
+    Tween offset = Tweens::To(gauge, &gauge->offset, Vector3{3, 2, 1}, 2).SetEase(Ease::Linear).OnComplete([&] {
+        completed = true;
+    });
+    Step(15);
+    gauge->level = 2;  // the start is read when the delay ends
+    Step(45);
+    EXPECT_NEAR(gauge->level, 2.5f, 0.02f);
+    EXPECT_NEAR(gauge->offset.x, 2.0f, 0.02f);
+    EXPECT_NEAR(gauge->offset.z, 2.0f, 0.02f);
+
+    DestroyImmediate(object);
+    gauge->level = -1;
+    Step(60);
+    EXPECT_EQ(gauge->level, -1);
+    EXPECT_FALSE(level.IsActive());
+    EXPECT_FALSE(offset.IsActive());
+    EXPECT_FALSE(completed);
+    EXPECT_TRUE(log->Errors().empty());
+
+    float loose = 0;
+    EXPECT_THROW(Tweens::To(Ref<Object>(), &loose, 1.0f, 1), EngineError);
+    EXPECT_THROW(Tweens::To(object, static_cast<float*>(nullptr), 1.0f, 1), EngineError);
+}
+
+// Field tweens are stepped apart from the others while nothing touches them: side by side with
+// a setter tween of the same curve, they agree on every frame through queries, pauses, ease
+// changes, loops, restarts and the end.
+TEST_F(TweenTest, FieldTweenStepsInLockstepWithASetterTween) {
+    struct Meter : Component {
+        OSTREL_OBJECT(Meter, Component)
+    public:
+        float level = 0;
+    };
+    Ref<Meter> meter = SceneObject::Create("meter")->AddComponent<Meter>();
+    int fieldDone = 0, setterDone = 0;
+    Tween field = Tweens::To(meter, &meter->level, 1.0f, 0.5f).SetLoops(3).OnComplete([&] { ++fieldDone; });
+    Tween setter = FloatTo(1, 0.5f).SetLoops(3).OnComplete([&] { ++setterDone; });
+    for (int frame = 1; frame <= 170; ++frame) {
+        if (frame == 10) {
+            field.Pause();
+            setter.Pause();
+        }
+        if (frame == 15) {
+            field.Play();
+            setter.Play();
+        }
+        if (frame == 40) {
+            field.SetEase(Ease::InOutBounce);
+            setter.SetEase(Ease::InOutBounce);
+        }
+        if (frame == 70) {
+            field.Restart();
+            setter.Restart();
+        }
+        Step();
+        ASSERT_EQ(meter->level, value) << "frame " << frame;
+        if (frame % 7 == 0) {  // now and then: a query takes the tween back to its slot
+            ASSERT_EQ(field.Elapsed(), setter.Elapsed()) << "frame " << frame;
+            ASSERT_EQ(field.CompletedLoops(), setter.CompletedLoops()) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(fieldDone, 1);
+    EXPECT_EQ(setterDone, 1);
+    EXPECT_EQ(meter->level, 1);
 }
 
 TEST_F(TweenTest, AxisMoveKeepsTheOtherAxes) {
