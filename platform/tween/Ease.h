@@ -1,6 +1,8 @@
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string_view>
 
 namespace Ostrel {
@@ -59,6 +61,43 @@ inline float OutBounce(float t) {
     const float u = t - shift;
     return n * u * u + lift;
 }
+// Round to nearest by the float's own rounding, free of library calls so that it vectorises
+// (valid while |x| < 2^22, well beyond what the curves pass).
+inline float Round(float x) {
+    constexpr float magic = 12582912.0f;  // 1.5 * 2^23
+    return (x + magic) - magic;
+}
+// 2^x by a short polynomial on the fraction (relative error about 2e-7), in place of a library
+// call that keeps a lane of many tweens from vectorising.
+inline float Exp2(float x) {
+    const float c = !(x >= -126.0f) ? -126.0f : (x > 126.0f ? 126.0f : x);  // NaN as the low end
+    const float k = Round(c);
+    const float f = c - k;
+    const float p = ((((((1.535336188319500e-4f * f + 1.339887440266574e-3f) * f + 9.618437357674640e-3f) * f +
+                        5.550332471162809e-2f) *
+                           f +
+                       2.402264791363012e-1f) *
+                          f +
+                      6.931472028550421e-1f) *
+                         f +
+                     1.0f);
+    const auto scale = static_cast<std::uint32_t>(static_cast<std::int32_t>(k) + 127) << 23;
+    return p * std::bit_cast<float>(scale);
+}
+// sin x: reduced by whole multiples of pi (pi split in three so the reduction stays exact),
+// then an odd polynomial on [-pi/2, pi/2] (absolute error below 1e-7).
+inline float Sin(float x) {
+    const float turns = x * (1 / Pi);
+    const float q = Round(!(turns >= -4.0e6f) ? -4.0e6f : (turns > 4.0e6f ? 4.0e6f : turns));
+    const float r = ((x - q * 3.140625f) - q * 9.67502593994140625e-4f) - q * 1.509957990978376432e-7f;
+    const float r2 = r * r;
+    const float p =
+        r * (1.0f + r2 * (-1.0f / 6 +
+                          r2 * (1.0f / 120 + r2 * (-1.0f / 5040 + r2 * (1.0f / 362880 + r2 * (-1.0f / 39916800))))));
+    const auto odd = static_cast<std::uint32_t>(static_cast<std::int32_t>(q)) << 31;
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(p) ^ odd);
+}
+inline float Cos(float x) { return Sin(x + Pi / 2); }
 // The value inside (0, 1), exactly 0 and 1 at and beyond the ends.
 inline float Clamped(float t, float inside) { return t <= 0 ? 0.0f : (t >= 1 ? 1.0f : inside); }
 inline float Pow(float t, int n) {
@@ -76,9 +115,9 @@ inline float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t,
     using namespace Detail;
     switch (ease) {
         case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * Pi / 2);
-        case Ease::OutSine: return std::sin(t * Pi / 2);
-        case Ease::InOutSine: return -(std::cos(Pi * t) - 1) / 2;
+        case Ease::InSine: return 1 - Cos(t * Pi / 2);
+        case Ease::OutSine: return Sin(t * Pi / 2);
+        case Ease::InOutSine: return -(Cos(Pi * t) - 1) / 2;
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return t * (2 - t);
         case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - (2 - 2 * t) * (2 - 2 * t) / 2;
@@ -92,16 +131,16 @@ inline float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t,
         case Ease::OutQuint: return OutPow(t, 5);
         case Ease::InOutQuint: return InOutPow(t, 5);
         case Ease::InExpo: {
-            const float v = std::exp2(10 * t - 10);
+            const float v = Exp2(10 * t - 10);
             return t <= 0 ? 0.0f : v;
         }
         case Ease::OutExpo: {
-            const float v = 1 - std::exp2(-10 * t);
+            const float v = 1 - Exp2(-10 * t);
             return t >= 1 ? 1.0f : v;
         }
         case Ease::InOutExpo: {
-            const float up = std::exp2(20 * t - 10) / 2;
-            const float down = (2 - std::exp2(-20 * t + 10)) / 2;
+            const float up = Exp2(20 * t - 10) / 2;
+            const float down = (2 - Exp2(-20 * t + 10)) / 2;
             return Clamped(t, t < 0.5f ? up : down);
         }
         case Ease::InCirc: return 1 - std::sqrt(std::fmax(0.0f, 1 - t * t));
@@ -112,17 +151,17 @@ inline float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t,
         case Ease::InElastic: {
             constexpr float period = 0.3f, shift = period / 4;
             const float u = t - 1;
-            return Clamped(t, -std::exp2(10 * u) * std::sin((u - shift) * 2 * Pi / period));
+            return Clamped(t, -Exp2(10 * u) * Sin((u - shift) * 2 * Pi / period));
         }
         case Ease::OutElastic: {
             constexpr float period = 0.3f, shift = period / 4;
-            return Clamped(t, std::exp2(-10 * t) * std::sin((t - shift) * 2 * Pi / period) + 1);
+            return Clamped(t, Exp2(-10 * t) * Sin((t - shift) * 2 * Pi / period) + 1);
         }
         case Ease::InOutElastic: {
             constexpr float period = 0.45f, shift = period / 4;
             const float u = 2 * t - 1;
-            const float wave = std::sin((u - shift) * 2 * Pi / period);
-            const float fade = std::exp2(-10 * std::fabs(u)) * wave / 2;
+            const float wave = Sin((u - shift) * 2 * Pi / period);
+            const float fade = Exp2(-10 * std::fabs(u)) * wave / 2;
             return Clamped(t, u < 0 ? -fade : fade + 1);
         }
         case Ease::InBack: return t * t * ((BackOvershoot + 1) * t - BackOvershoot);

@@ -285,11 +285,14 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     updating_ = true;
     const auto count = static_cast<std::uint32_t>(slots_.size());
     lanePlace_.resize(count, 0);
-    StepLanes(scaledDelta);
+    // With no lane in use (setter tweens only) the slots need no lane test: admissions during
+    // the pass only take the slot being stepped.
+    const bool anyInLane = StepLanes(scaledDelta);
     // Sized for this pass: admissions and evictions during it only write places.
     const std::uint32_t* const inLane = lanePlace_.data();
     for (std::uint32_t i = 0; i < count; ++i) {
-        while (i < count && inLane[i] != 0) ++i;  // stepped in their lanes
+        if (anyInLane)
+            while (i < count && inLane[i] != 0) ++i;  // stepped in their lanes
         if (i == count) break;
         Slot& slot = slots_[i];
         if (slot.state != State::Running) [[unlikely]] {
@@ -383,7 +386,8 @@ constexpr auto laneSteps = LaneSteps(std::make_integer_sequence<int, EaseCount>{
 
 }  // namespace
 
-void TweenManager::StepLanes(float delta) {
+bool TweenManager::StepLanes(float delta) {
+    bool anyLeft = false;
     for (std::size_t e = 0; e < lanes_.size(); ++e) {
         Lane& lane = lanes_[e];
         const std::size_t n = lane.slot.size();
@@ -414,7 +418,9 @@ void TweenManager::StepLanes(float delta) {
             RemoveFromLane(lane, *it);
             lanePlace_[index] = 0;
         }
+        anyLeft = anyLeft || !lane.slot.empty();
     }
+    return anyLeft;
 }
 
 void TweenManager::Admit(std::uint32_t index) {

@@ -140,7 +140,8 @@ private:
         std::vector<float> elapsed, duration, inverseDuration, start, change;
         std::vector<float> next, value;  // the value pass's results
     };
-    void StepLanes(float delta);
+    // Answers whether any tween is left in a lane.
+    bool StepLanes(float delta);
     void Admit(std::uint32_t index);
     // Back to its slot, with the lane's elapsed time; nothing when it is not in a lane.
     void Evict(std::uint32_t index);
