@@ -1,5 +1,7 @@
 #include "fuzz/FuzzContent.h"
 
+#include "platform/engine/AudioClip.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -8,28 +10,9 @@ namespace {
 
 // Eight 16-bit samples of two channels at 8 kHz.
 std::vector<std::uint8_t> SmallWav() {
-    std::vector<std::uint8_t> out;
-    const auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    const auto u16 = [&](std::uint16_t v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    u32(36 + 16);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    u32(16);
-    u16(1);
-    u16(2);
-    u32(8000);
-    u32(8000 * 2 * 2);
-    u16(4);
-    u16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    u32(16);
-    for (int i = 0; i < 8; ++i) u16(static_cast<std::uint16_t>(i * 4096));
-    return out;
+    std::vector<std::int16_t> samples;
+    for (int i = 0; i < 8; ++i) samples.push_back(static_cast<std::int16_t>(i * 4096));
+    return EncodeWav16(8000, 2, samples);
 }
 
 }  // namespace

@@ -42,4 +42,8 @@ private:
     std::vector<float> samples_;
 };
 
+// A 16-bit PCM WAV file of the interleaved samples: the form AudioClip reads, for tools and
+// fixtures that make sounds.
+std::vector<std::uint8_t> EncodeWav16(int sampleRate, int channels, const std::vector<std::int16_t>& samples);
+
 }  // namespace Ostrel

@@ -21,6 +21,7 @@
 
 #include "content/ABResourcesMgr.h"
 #include "platform/catalog/ContentPackBuilder.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Files.h"
 #include "platform/hotupdate/MetadataImage.h"
 #include "samples/tools/AnimatedTemplates.h"
@@ -32,36 +33,19 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void PutLE(Bytes& out, std::uint32_t value, int size) {
-    for (int i = 0; i < size; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 // A mono 16-bit PCM sine tone, faded in and out so it does not click.
 Bytes ToneWav(double frequency, double seconds, double volume) {
     constexpr int rate = 22050;
     const int count = static_cast<int>(rate * seconds);
-    Bytes samples;
+    std::vector<std::int16_t> samples;
     for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / rate;
         const double fade = std::min({1.0, t / 0.01, (seconds - t) / 0.01});
         const auto s =
             static_cast<std::int16_t>(std::lround(32767 * volume * fade * std::sin(2 * M_PI * frequency * t)));
-        PutLE(samples, static_cast<std::uint16_t>(s), 2);
+        samples.push_back(s);
     }
-    Bytes wav{'R', 'I', 'F', 'F'};
-    PutLE(wav, static_cast<std::uint32_t>(36 + samples.size()), 4);
-    for (char c : std::string("WAVEfmt ")) wav.push_back(static_cast<std::uint8_t>(c));
-    PutLE(wav, 16, 4);
-    PutLE(wav, 1, 2);  // PCM
-    PutLE(wav, 1, 2);  // mono
-    PutLE(wav, rate, 4);
-    PutLE(wav, rate * 2, 4);
-    PutLE(wav, 2, 2);
-    PutLE(wav, 16, 2);
-    for (char c : std::string("data")) wav.push_back(static_cast<std::uint8_t>(c));
-    PutLE(wav, static_cast<std::uint32_t>(samples.size()), 4);
-    wav.insert(wav.end(), samples.begin(), samples.end());
-    return wav;
+    return Ostrel::EncodeWav16(rate, 1, samples);
 }
 
 const char* StartupScene = R"({

@@ -1,5 +1,6 @@
 #include "tests/boot/BootFixture.h"
 
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Time.h"
@@ -11,30 +12,8 @@ using namespace Ostrel;
 
 namespace BootTest {
 namespace {
-// A tenth of a second of 8-bit mono silence: the sample play logic plays it as home music.
-std::vector<std::uint8_t> SilentWav() {
-    constexpr std::uint32_t rate = 8000, count = 800;
-    std::vector<std::uint8_t> wav;
-    auto text = [&](const char* t) { wav.insert(wav.end(), t, t + 4); };
-    auto le = [&](std::uint32_t v, int size) {
-        for (int i = 0; i < size; ++i) wav.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    text("RIFF");
-    le(36 + count, 4);
-    text("WAVE");
-    text("fmt ");
-    le(16, 4);
-    le(1, 2);
-    le(1, 2);
-    le(rate, 4);
-    le(rate, 4);
-    le(1, 2);
-    le(8, 2);
-    text("data");
-    le(count, 4);
-    wav.insert(wav.end(), count, 128);
-    return wav;
-}
+// A tenth of a second of mono silence: the sample play logic plays it as home music.
+std::vector<std::uint8_t> SilentWav() { return Ostrel::EncodeWav16(8000, 1, std::vector<std::int16_t>(800, 0)); }
 }  // namespace
 
 PlayerOptions BootFixture::MakeOptions() {

@@ -7,6 +7,7 @@
 #include "content/ABResourcesMgr.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/catalog/ContentPackBuilder.h"
+#include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioMixer.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Preferences.h"
@@ -27,32 +28,7 @@ namespace {
 
 // A silent 16-bit mono PCM file of the given length at 1000 frames per second.
 std::vector<std::uint8_t> SilentWav(float seconds) {
-    const auto frames = static_cast<std::uint32_t>(seconds * 1000);
-    const std::uint32_t dataSize = frames * 2;
-    std::vector<std::uint8_t> out;
-    auto text = [&](const char* s) { out.insert(out.end(), s, s + 4); };
-    auto u32 = [&](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    };
-    auto u16 = [&](std::uint16_t v) {
-        out.push_back(static_cast<std::uint8_t>(v));
-        out.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    text("RIFF");
-    u32(36 + dataSize);
-    text("WAVE");
-    text("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(1000);
-    u32(2000);
-    u16(2);
-    u16(16);
-    text("data");
-    u32(dataSize);
-    out.resize(out.size() + dataSize, 0);
-    return out;
+    return Ostrel::EncodeWav16(1000, 1, std::vector<std::int16_t>(static_cast<std::size_t>(seconds * 1000), 0));
 }
 
 Ref<AudioClip> Effect(const std::string& name) {
