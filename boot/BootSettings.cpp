@@ -10,7 +10,7 @@ const Setting<std::string> BootSettings::contentBucketId{"contentBucketId", "000
                                                          SettingRules::Identifier()};
 const Setting<std::string> BootSettings::testDeviceId{"testDeviceId", "0123456789abcdef0123456789abcdef",
                                                       SettingRules::LowerHex(32)};
-const Setting<std::string> BootSettings::localContentServer{"localContentServer", "192.168.1.100",
+const Setting<std::string> BootSettings::localContentServer{"localContentServer", "127.0.0.1",
                                                             SettingRules::PrivateOrLoopbackIpv4()};
 const Setting<std::string> BootSettings::moduleSigningPublicKey{"moduleSigningPublicKey", "",
                                                                 SettingRules::HexOrEmpty(64)};

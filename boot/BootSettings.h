@@ -14,7 +14,7 @@
 // testDeviceId              string   "0123456789abcdef0123456789abcdef"; 32 lower-case
 //                                    hexadecimal digits: the device with this id boots from
 //                                    the local content server
-// localContentServer        string   "192.168.1.100"; a private (10/8, 172.16/12, 192.168/16)
+// localContentServer        string   "127.0.0.1"; a private (10/8, 172.16/12, 192.168/16)
 //                                    or loopback IPv4 address, served as LocalContentUrl()
 // moduleSigningPublicKey    string   "" (none configured); else 64 hexadecimal digits, the key
 //                                    the play logic's code module is checked against

@@ -33,7 +33,7 @@ TEST_F(TestDeviceBoot, BootsToTheEntryKeepingTheLocalServerAddress) {
     EXPECT_FALSE(boot);
     EXPECT_EQ(EntryCount(), 1u);
     EXPECT_EQ(MainEntry::LoadPath(), localServer);
-    EXPECT_EQ(localServer, "http://192.168.1.100:8080/Tessarvault");
+    EXPECT_EQ(localServer, "http://127.0.0.1:8080/Tessarvault");
     EXPECT_EQ(BootLines(*log), (std::vector<std::string>{"TestLoadPath", "start load assembly", "finish load assembly",
                                                          "play logic started"}));
     for (const auto& key : ABResourcesMgr::aotDllList) {

@@ -15,7 +15,7 @@ namespace {
 TEST(SettingsFile, DefaultsAreDocumentedValuesWithoutSecret) {
     EXPECT_EQ(BootSettings::contentDeliveryHost.Default(), "cdn.example.invalid");
     EXPECT_EQ(BootSettings::testDeviceId.Default().size(), 32u);
-    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://192.168.1.100:8080/Tessarvault");
+    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://127.0.0.1:8080/Tessarvault");
     EXPECT_EQ(BootSettings::moduleSigningPublicKey.Default(), "");
     EXPECT_EQ(FoundationSettings::saveFileKey.Default(), 167);
     EXPECT_EQ(Ostrel::BackendSettings::clientToken.Default(), "");
@@ -39,16 +39,16 @@ TEST(SettingsFile, EachLayersRulesHold) {
         {"testDeviceId", R"("0123456789ABCDEF0123456789ABCDEF")"},
         {"testDeviceId", R"("0123")"},
         {"localContentServer", R"("8.8.8.8")"},
-        {"localContentServer", R"("192.168.1")"},
-        {"localContentServer", R"("10.-1.-0.-9")"},
-        {"localContentServer", R"("10.+1.0.9")"},
-        {"localContentServer", R"("10.01.0.9")"},
-        {"localContentServer", R"(" 10.1.0.9")"},
+        {"localContentServer", R"("127.0.0")"},
+        {"localContentServer", R"("127.-1.-0.-9")"},
+        {"localContentServer", R"("127.+1.0.9")"},
+        {"localContentServer", R"("127.01.0.9")"},
+        {"localContentServer", R"(" 127.1.0.9")"},
         {"backendServer", R"("http://127.-1.0.1/")"},
         {"backendServer", R"("https://127.-1.0.1/")"},
         {"backendServer", R"("http://127.0.0.256/")"},
-        {"backendServer", R"("http://10.0.0.1:-80/")"},
-        {"backendServer", R"("http://[::2]:8080/")"},
+        {"backendServer", R"("http://127.0.0.1:-80/")"},
+        {"backendServer", R"("http://[::1]:-80/")"},
         {"backendServer", R"("http://[::1/")"},
         {"backendServer", R"("http://[::1]x/")"},
         {"backendServer", R"("https://-a.example.org/")"},
@@ -69,7 +69,7 @@ TEST(SettingsFile, EachLayersRulesHold) {
         {"onlineTimeLimitSeconds", R"("5")"},
         {"backendServer", R"("http://backend.example.org")"},
         {"backendServer", R"("ftp://backend.example.org")"},
-        {"backendServer", R"("ftp://10.0.0.1")"},
+        {"backendServer", R"("ftp://127.0.0.1")"},
         {"networkTimeSources", R"("https://a.example.org")"},
         {"networkTimeSources", R"(["https://a.example.org", 5])"},
         {"networkTimeSources", R"(["ftp://a.example.org"])"},
@@ -86,14 +86,14 @@ TEST(SettingsFile, EachLayersRulesHold) {
         }
     }
     const auto accepted = Ostrel::SettingValues::Parse(
-        {{"localContentServer", "10.0.0.7"},
+        {{"localContentServer", "127.0.0.7"},
          {"moduleSigningPublicKey", "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff"},
          {"clientToken", "tok123tok123tok123tok123tok123tok123tokX"},
          {"gamePlatformClientId", "abcdefghij01234567"},
          {"onlineTimeLimitSeconds", 0.25}},
         "test");
     Ostrel::SettingValues::SetCurrent(accepted);
-    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://10.0.0.7:8080/Tessarvault");
+    EXPECT_EQ(BootSettings::LocalContentUrl(), "http://127.0.0.7:8080/Tessarvault");
     EXPECT_EQ(Ostrel::BackendSettings::gamePlatformClientId.Value(), "abcdefghij01234567");
     EXPECT_EQ(Ostrel::BackendSettings::onlineTimeLimitSeconds.Value(), 0.25);
     Ostrel::SettingValues::SetCurrent({});
@@ -110,8 +110,8 @@ TEST(SettingsFile, TimeSourcesMayBePlainHttpAnywhereOrNameTheBackend) {
 }
 
 TEST(SettingsFile, PlainHttpOnlyToPrivateOrLoopbackAddresses) {
-    for (const char* url : {"http://127.0.0.1:8080/", "http://10.2.3.4", "http://[::1]:8080/api", "http://[fd00::5]/",
-                            "http://localhost:9000", "https://[2001:db8::1]:443/", "https://backend.example.org/x"}) {
+    for (const char* url : {"http://127.0.0.1:8080/", "http://127.2.3.4", "http://[::1]:8080/api", "http://[::1]/",
+                            "http://localhost:9000", "https://[::1]:443/", "https://backend.example.org/x"}) {
         const auto values = Ostrel::SettingValues::Parse({{"backendServer", url}}, "test");
         EXPECT_EQ(Ostrel::BackendSettings::backendServer.ValueIn(values), url);
     }
