@@ -41,6 +41,14 @@ protected:
         return pack;
     }
 
+    // A catalog "net" whose updates are published at the two addresses under the server.
+    ContentPackBuilder UpdatablePack(const std::string& catalogPath = "/catalog.json",
+                                     const std::string& hashPath = "/catalog.hash") {
+        ContentPackBuilder pack("net");
+        pack.SetUpdateAddresses(server.Base() + catalogPath, server.Base() + hashPath);
+        return pack;
+    }
+
     void Publish(const ContentPackBuilder& pack, const std::string& prefix = "files/") {
         for (const auto& [file, bytes] : pack.Files()) {
             if (file != "catalog.json") server.Put(prefix + file, bytes);
@@ -158,13 +166,10 @@ TEST_F(RemoteFixture, ADownloadThatCannotBeStoredFailsAndLeavesNothingALaterRunW
 }
 
 TEST_F(RemoteFixture, ACatalogUpdateThatCannotBeStoredChangesNothingNowOrInALaterRun) {
-    const std::string base = server.Base();
-    ContentPackBuilder v1("net");
-    v1.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    ContentPackBuilder v1 = UpdatablePack();
     v1.Add(Entry{"Local", "text", "local.txt"}, "here");
     v1.WriteToFolder(catalog().RuntimePath());
-    ContentPackBuilder v2("net");
-    v2.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    ContentPackBuilder v2 = UpdatablePack();
     v2.Add(Entry{"Local", "text", "local.txt"}, "here");
     v2.Add(Entry{"Extra", "text", "local.txt"}, "here");
     server.Put("catalog.json", v2.CatalogJson());
@@ -203,13 +208,11 @@ TEST_F(RemoteFixture, DownloadDependenciesFetchesWithoutLoading) {
 
 TEST_F(RemoteFixture, CatalogUpdateReplacesTheCatalogOnlyWhenVerified) {
     const std::string base = server.Base();
-    ContentPackBuilder v1("net");
-    v1.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    ContentPackBuilder v1 = UpdatablePack();
     v1.Add(Entry{"Local", "text", "local.txt"}, "here");
     v1.WriteToFolder(catalog().RuntimePath());
 
-    ContentPackBuilder v2("net");
-    v2.SetUpdateAddresses(base + "/catalog.json", base + "/catalog.hash");
+    ContentPackBuilder v2 = UpdatablePack();
     v2.SetRemoteBase(base + "/files");
     v2.Add(Entry{"Local", "text", "local.txt"}, "here");
     v2.Add(Entry{"Fresh", "text", "fresh.txt", {}, {}, true}, "new content");
@@ -257,8 +260,7 @@ TEST_F(RemoteFixture, CatalogUpdateReplacesTheCatalogOnlyWhenVerified) {
 TEST_F(RemoteFixture, FailedCheckReportsTheCatalogToTheHandleAndTheFailureListener) {
     std::vector<std::string> heard;
     catalog().SetFailureListener([&](const std::string& error) { heard.push_back(error); });
-    ContentPackBuilder v1("net");
-    v1.SetUpdateAddresses(server.Base() + "/missing.json", server.Base() + "/missing.hash");
+    ContentPackBuilder v1 = UpdatablePack("/missing.json", "/missing.hash");
     AddMemory(v1);
     auto check = catalog().CheckForCatalogUpdates();
     AwaitNet(check);
@@ -346,8 +348,7 @@ TEST_F(RemoteFixture, EntriesWithoutASizeStillDownload) {
 }
 
 TEST_F(RemoteFixture, EndlessHashEndsTheCheckAtItsBound) {
-    ContentPackBuilder v1("net");
-    v1.SetUpdateAddresses(server.Base() + "/endless/net.json", server.Base() + "/endless/net.hash");
+    ContentPackBuilder v1 = UpdatablePack("/endless/net.json", "/endless/net.hash");
     AddMemory(v1);
     auto check = catalog().CheckForCatalogUpdates();
     AwaitNet(check);
@@ -358,8 +359,7 @@ TEST_F(RemoteFixture, EndlessHashEndsTheCheckAtItsBound) {
 // A server that accepts and never answers costs the silence limit, not the web layer's 30 s.
 TEST_F(RemoteFixture, SilentServerEndsTheRequestAfterTheSilenceLimit) {
     const QuickSilence quick(1);
-    ContentPackBuilder v1("net");
-    v1.SetUpdateAddresses(server.Base() + "/silent/net.json", server.Base() + "/silent/net.hash");
+    ContentPackBuilder v1 = UpdatablePack("/silent/net.json", "/silent/net.hash");
     AddMemory(v1);
     const auto started = std::chrono::steady_clock::now();
     auto check = catalog().CheckForCatalogUpdates();
@@ -369,8 +369,7 @@ TEST_F(RemoteFixture, SilentServerEndsTheRequestAfterTheSilenceLimit) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
 
     server.Put("net.hash", "0000");
-    ContentPackBuilder v2("net");
-    v2.SetUpdateAddresses(server.Base() + "/silent/net.json", server.Base() + "/net.hash");
+    ContentPackBuilder v2 = UpdatablePack("/silent/net.json", "/net.hash");
     AddMemory(v2);
     auto update = catalog().UpdateCatalogs({"net"});
     AwaitNet(update);
