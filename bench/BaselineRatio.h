@@ -2,13 +2,18 @@
 
 // Shared by the benchmark programs: runs every benchmark, then prints for each pair
 // "ours / baseline" the ratio of their real times per iteration, measured in this run. With
-// --benchmark_repetitions=N the ratio of each repetition is taken, and min/median/max printed;
-// the verdict goes by the median.
+// --benchmark_repetitions=N the program runs every benchmark once per round, N rounds, so that
+// each figure and its baseline are measured seconds apart (this machine's host switches
+// between two speeds for seconds at a time: repetitions run back to back would set a fast
+// baseline against a slow figure). The ratio of each round is taken and min/median/max
+// printed; the verdict goes by the median.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -28,7 +33,7 @@ public:
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    // Seconds per iteration of each repetition; empty when the benchmark did not run.
+    // Seconds per iteration of each round; empty when the benchmark did not run.
     std::vector<double> Seconds(const std::string& name) const {
         const auto it = times.find(name);
         return it == times.end() ? std::vector<double>{} : it->second;
@@ -44,7 +49,7 @@ struct Pair {
     double target;
 };
 
-// Ratios of the repetitions, sorted.
+// Ratios of the rounds, sorted.
 inline std::vector<double> Ratios(const std::vector<double>& ours, const std::vector<double>& base) {
     std::vector<double> ratios;
     for (std::size_t i = 0; i < ours.size() && i < base.size(); ++i) {
@@ -74,11 +79,31 @@ inline void PrintRatio(const Pair& pair, const std::vector<double>& ours, const 
                 Median(sortedBase) * 1e9);
 }
 
+// Takes --benchmark_repetitions=N out of the arguments: answers N, or 1 without it.
+inline int TakeRounds(int& argc, char** argv) {
+    static constexpr const char* flag = "--benchmark_repetitions=";
+    int rounds = 1;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strncmp(argv[i], flag, std::strlen(flag)) == 0) {
+            rounds = std::max(1, std::atoi(argv[i] + std::strlen(flag)));
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return rounds;
+}
+
 inline int RunWithRatios(int argc, char** argv, const std::vector<Pair>& pairs) {
+    const int rounds = TakeRounds(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int round = 1; round <= rounds; ++round) {
+        if (rounds > 1) std::printf("round %d of %d\n", round, rounds);
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     for (const Pair& pair : pairs) PrintRatio(pair, reporter.Seconds(pair.ours), reporter.Seconds(pair.baseline));
     benchmark::Shutdown();
     return 0;

@@ -31,22 +31,28 @@ std::string SaveText(std::size_t size) {
     return text;
 }
 
-Ostrel::Player& BenchPlayer() {
+const std::filesystem::path& BenchFolder() {
     static const std::filesystem::path folder =
-        std::filesystem::current_path() / ("ostrel-bench-save-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("ostrel-bench-save-" + std::to_string(::getpid()));
+    return folder;
+}
+
+Ostrel::Player& BenchPlayer() {
     static Ostrel::Player player([] {
         Ostrel::PlayerOptions options;
-        options.persistentDataPath = folder.string();
+        options.persistentDataPath = BenchFolder().string();
         return options;
     }());
     return player;
 }
 
+// Runs after the player is gone (it was made later), so it removes the folder by name; the
+// constructor makes the name first so that it outlives this.
 struct Cleanup {
+    Cleanup() { BenchFolder(); }
     ~Cleanup() {
         std::error_code ec;
-        if (Ostrel::Player::CurrentOrNull() != nullptr)
-            std::filesystem::remove_all(Ostrel::Player::Current().Options().persistentDataPath, ec);
+        std::filesystem::remove_all(BenchFolder(), ec);
     }
 } cleanup;
 

@@ -85,6 +85,11 @@ float AudioClip::Length() const {
 
 std::vector<std::uint8_t> EncodeWav16(int sampleRate, int channels, const std::vector<std::int16_t>& samples) {
     std::vector<std::uint8_t> out;
+    out.reserve(44 + samples.size() * 2);
+    // Tags byte by byte: GCC 12 warns falsely on inserting a list into a vector that grows.
+    const auto tag = [&](const char(&text)[5]) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(text[i]));
+    };
     const auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
@@ -93,9 +98,10 @@ std::vector<std::uint8_t> EncodeWav16(int sampleRate, int channels, const std::v
         out.push_back(static_cast<std::uint8_t>(v >> 8));
     };
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
+    tag("RIFF");
     u32(36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    tag("WAVE");
+    tag("fmt ");
     u32(16);
     u16(1);  // PCM
     u16(static_cast<std::uint16_t>(channels));
@@ -103,7 +109,7 @@ std::vector<std::uint8_t> EncodeWav16(int sampleRate, int channels, const std::v
     u32(static_cast<std::uint32_t>(sampleRate * channels * 2));
     u16(static_cast<std::uint16_t>(channels * 2));
     u16(16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
+    tag("data");
     u32(dataBytes);
     for (const std::int16_t sample : samples) u16(static_cast<std::uint16_t>(sample));
     return out;

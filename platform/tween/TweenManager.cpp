@@ -96,17 +96,22 @@ Tween TweenManager::Start(TweenRequest request) {
     slot.punch = request.punch;
     slot.hasTarget = request.target.Raw() != nullptr;
     slot.owner = request.target.Raw();
-    slot.field = request.field;
     slot.fieldKind = request.field != nullptr ? request.fieldKind : TweenFieldKind::None;
     slot.floatField = !request.punch && slot.fieldKind == TweenFieldKind::Float;
     if (slot.fieldKind != TweenFieldKind::None) slot.plainFloat = false;
-    for (int i = 0; i < 4; ++i) slot.end[i] = request.end[i];
+    slot.end0 = request.end[0];
 
     Extras& extras = ExtrasAt(index);
     const std::uint32_t generation = extras.generation;
     extras = Extras{};
     extras.generation = generation;
-    SetterAt(index) = std::move(request.setter);
+    extras.field = request.field;
+    for (int i = 0; i < 4; ++i) extras.end[i] = request.end[i];
+    if (auto* set = std::get_if<FloatSetter>(&request.setter)) {
+        FloatSetterAt(index) = std::move(*set);
+    } else {
+        extras.wideSetter = std::move(request.setter);
+    }
     extras.getter = std::move(request.getter);
     extras.target = std::move(request.target);
     extras.vibrato = request.vibrato;
@@ -124,51 +129,57 @@ void TweenManager::EnsureStarted(std::uint32_t index) {
     Slot& slot = At(index);
     if (slot.started) return;
     slot.started = true;
+    Extras& extras = ExtrasAt(index);
+    float* const start = extras.start;
     switch (slot.fieldKind) {
-        case TweenFieldKind::None: break;
-        case TweenFieldKind::Float: slot.start[0] = *static_cast<const float*>(slot.field); return;
+        case TweenFieldKind::None:
+            if (extras.getter) extras.getter(start);
+            break;
+        case TweenFieldKind::Float: start[0] = *static_cast<const float*>(extras.field); break;
         case TweenFieldKind::Vector2: {
-            const auto& v = *static_cast<const Vector2*>(slot.field);
-            slot.start[0] = v.x;
-            slot.start[1] = v.y;
-            return;
+            const auto& v = *static_cast<const Vector2*>(extras.field);
+            start[0] = v.x;
+            start[1] = v.y;
+            break;
         }
         case TweenFieldKind::Vector3: {
-            const auto& v = *static_cast<const Vector3*>(slot.field);
-            slot.start[0] = v.x;
-            slot.start[1] = v.y;
-            slot.start[2] = v.z;
-            return;
+            const auto& v = *static_cast<const Vector3*>(extras.field);
+            start[0] = v.x;
+            start[1] = v.y;
+            start[2] = v.z;
+            break;
         }
     }
-    Extras& extras = ExtrasAt(index);
-    if (extras.getter) extras.getter(slot.start);
+    // The getter may have started or killed tweens, moving the slots.
+    At(index).start0 = ExtrasAt(index).start[0];
 }
 
 void TweenManager::Apply(std::uint32_t index, float progress) {
     const Slot& slot = At(index);
-    TweenSetter& setter = SetterAt(index);
     const float eased = Easing::Evaluate(slot.ease, progress);
-    if (!slot.punch && slot.fieldKind == TweenFieldKind::None) [[likely]] {
-        if (auto* set = std::get_if<std::function<void(float)>>(&setter)) [[likely]] {
-            (*set)(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
-            return;
-        }
+    if (slot.plainFloat) [[likely]] {
+        FloatSetterAt(index)(slot.start0 + (slot.end0 - slot.start0) * eased);
+        return;
     }
+    const Extras& extras = ExtrasAt(index);
     float v[4];
     if (slot.punch) {
-        const Extras& extras = ExtrasAt(index);
         const float wave = PunchWave(eased, extras.vibrato, extras.elasticity);
-        for (int i = 0; i < 4; ++i) v[i] = slot.start[i] + slot.end[i] * wave;
+        for (int i = 0; i < 4; ++i) v[i] = extras.start[i] + extras.end[i] * wave;
     } else {
-        for (int i = 0; i < 4; ++i) v[i] = slot.start[i] + (slot.end[i] - slot.start[i]) * eased;
+        for (int i = 0; i < 4; ++i) v[i] = extras.start[i] + (extras.end[i] - extras.start[i]) * eased;
     }
     switch (slot.fieldKind) {
         case TweenFieldKind::None: break;
-        case TweenFieldKind::Float: *static_cast<float*>(slot.field) = v[0]; return;
-        case TweenFieldKind::Vector2: *static_cast<Vector2*>(slot.field) = Vector2{v[0], v[1]}; return;
-        case TweenFieldKind::Vector3: *static_cast<Vector3*>(slot.field) = Vector3{v[0], v[1], v[2]}; return;
+        case TweenFieldKind::Float: *static_cast<float*>(extras.field) = v[0]; return;
+        case TweenFieldKind::Vector2: *static_cast<Vector2*>(extras.field) = Vector2{v[0], v[1]}; return;
+        case TweenFieldKind::Vector3: *static_cast<Vector3*>(extras.field) = Vector3{v[0], v[1], v[2]}; return;
     }
+    if (FloatSetterAt(index)) {  // a float setter with a punch
+        FloatSetterAt(index)(v[0]);
+        return;
+    }
+    const TweenSetter& setter = extras.wideSetter;
     switch (setter.index()) {
         case 0: std::get<0>(setter)(v[0]); break;
         case 1: std::get<1>(setter)(Vector2{v[0], v[1]}); break;
@@ -205,10 +216,11 @@ void TweenManager::MarkDead(std::uint32_t index) {
 void TweenManager::Release(std::uint32_t index) {
     Slot& slot = At(index);
     slot.state = State::Free;
-    slot.field = nullptr;
     slot.owner = nullptr;
     Extras& extras = ExtrasAt(index);
-    SetterAt(index) = {};
+    FloatSetterAt(index) = nullptr;
+    extras.wideSetter = {};
+    extras.field = nullptr;
     extras.getter = nullptr;
     extras.onComplete = nullptr;
     extras.target.Reset();
@@ -319,13 +331,13 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             slot.elapsed += delta;
             if (slot.elapsed < slot.duration) [[likely]] {
                 const float progress = slot.elapsed * slot.inverseDuration;
-                if (slot.floatField) [[likely]] {
+                if (slot.plainFloat) [[likely]] {
                     const float eased = Easing::Evaluate(slot.ease, progress);
-                    *static_cast<float*>(slot.field) = slot.start[0] + (slot.end[0] - slot.start[0]) * eased;
+                    setters_[i](slot.start0 + (slot.end0 - slot.start0) * eased);
+                } else if (slot.floatField) {
+                    const float eased = Easing::Evaluate(slot.ease, progress);
+                    *static_cast<float*>(extras_[i].field) = slot.start0 + (slot.end0 - slot.start0) * eased;
                     if (!slot.unscaled && !slot.paused && slot.delayLeft <= 0) Admit(i);
-                } else if (slot.plainFloat) {
-                    const float eased = Easing::Evaluate(slot.ease, progress);
-                    std::get<0>(setters_[i])(slot.start[0] + (slot.end[0] - slot.start[0]) * eased);
                 } else {
                     Apply(i, progress);
                 }
@@ -427,13 +439,13 @@ void TweenManager::Admit(std::uint32_t index) {
     const Slot& slot = slots_[index];
     Lane& lane = lanes_[static_cast<std::size_t>(slot.ease)];
     lane.slot.push_back(index);
-    lane.field.push_back(static_cast<float*>(slot.field));
+    lane.field.push_back(static_cast<float*>(extras_[index].field));
     lane.owner.push_back(slot.owner);
     lane.elapsed.push_back(slot.elapsed);
     lane.duration.push_back(slot.duration);
     lane.inverseDuration.push_back(slot.inverseDuration);
-    lane.start.push_back(slot.start[0]);
-    lane.change.push_back(slot.end[0] - slot.start[0]);
+    lane.start.push_back(slot.start0);
+    lane.change.push_back(slot.end0 - slot.start0);
     lanePlace_[index] = static_cast<std::uint32_t>(lane.slot.size());
 }
 

@@ -70,34 +70,40 @@ private:
 
     enum class State : std::uint8_t { Free, Running, Completed, Dead };
 
-    // What each frame's step reads, kept small and apart from the callbacks.
+    // What each frame's step reads, kept to 40 bytes and apart from the callbacks: with the
+    // dense float setters, 10,000 tweens stay within a core's second-level cache.
     struct Slot {
         State state = State::Free;
-        bool paused = false;
-        bool started = false;
-        bool unscaled = false;
-        bool autoKill = true;
-        bool punch = false;
-        bool hasTarget = false;
         Ease ease = Ease::OutQuad;
-        bool plainFloat = false;  // a float setter and no punch: the short step
-        bool floatField = false;  // a float field and no punch: the shortest step
         TweenFieldKind fieldKind = TweenFieldKind::None;
+        bool paused : 1 = false;
+        bool started : 1 = false;
+        bool unscaled : 1 = false;
+        bool autoKill : 1 = true;
+        bool punch : 1 = false;
+        bool hasTarget : 1 = false;
+        bool plainFloat : 1 = false;  // a float setter and no punch: the short step
+        bool floatField : 1 = false;  // a float field and no punch: the shortest step
+        std::uint32_t bornPass = 0;
         float duration = 0;
         float inverseDuration = 0;
         float elapsed = 0;
         float delayLeft = 0;
-        std::uint32_t bornPass = 0;
-        float start[4] = {0, 0, 0, 0};
-        float end[4] = {0, 0, 0, 0};
-        void* field = nullptr;
+        // The first of the start and end values (all of them are in Extras).
+        float start0 = 0;
+        float end0 = 0;
         // The target, kept alive by its reference in Extras: tested here every frame.
         const Object* owner = nullptr;
     };
     struct Extras {
         std::function<void(float*)> getter;
         std::function<void()> onComplete;
+        // A setter of anything but a float (a float setter is in the dense list).
+        TweenSetter wideSetter;
         Ref<Object> target;
+        void* field = nullptr;
+        float start[4] = {0, 0, 0, 0};
+        float end[4] = {0, 0, 0, 0};
         std::uint32_t generation = 1;
         float delay = 0;
         int loops = 1;
@@ -105,11 +111,12 @@ private:
         int vibrato = 10;
         float elasticity = 1;
     };
+    using FloatSetter = std::function<void(float)>;
 
     Slot& At(std::uint32_t index);
     const Slot& At(std::uint32_t index) const;
     Extras& ExtrasAt(std::uint32_t index);
-    TweenSetter& SetterAt(std::uint32_t index) {
+    FloatSetter& FloatSetterAt(std::uint32_t index) {
         return index < setters_.size() ? setters_[index] : pendingSetters_[index - setters_.size()];
     }
     const Extras& ExtrasAt(std::uint32_t index) const;
@@ -149,12 +156,12 @@ private:
 
     std::vector<Slot> slots_;
     std::vector<Extras> extras_;
-    std::vector<TweenSetter> setters_;  // dense: read on every step
+    std::vector<FloatSetter> setters_;  // dense: read on every step
     // Tweens started during an update while no slot was free; appended after it, so that
     // the slots being updated never move.
     std::vector<Slot> pending_;
     std::vector<Extras> pendingExtras_;
-    std::vector<TweenSetter> pendingSetters_;
+    std::vector<FloatSetter> pendingSetters_;
     std::vector<std::uint32_t> free_;
     std::array<Lane, EaseCount> lanes_;
     std::vector<std::uint32_t> lanePlace_;  // per slot: 0, or its place in its lane + 1
