@@ -264,9 +264,10 @@ void BM_CallbackRace(benchmark::State& state) {
     if (resumed != RaceCount) state.SkipWithError("not every race ended");
 }
 
+// Each figure beside its baseline, so that the two are measured close together.
 BENCHMARK(BM_ResumeTasksInOneFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ResumeDirectAwaiterTasks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbacksFromVector)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ResumeDirectAwaiterTasks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskFullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbackFullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskChainOfThree)->Unit(benchmark::kMicrosecond);

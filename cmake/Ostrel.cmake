@@ -45,6 +45,9 @@ function(ostrel_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   ostrel_cxx20(${name} PUBLIC)
   ostrel_warnings(${name})
+  # Nothing replaces our functions from outside the library, so GCC may call and inline them
+  # directly within it (clang does so by default).
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
 endfunction()
 
 # ostrel_program(name SOURCES ... DEPS ...): a tool or executable of ours.

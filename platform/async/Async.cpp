@@ -20,7 +20,7 @@ namespace Detail {
 void ReportUnobserved(std::exception_ptr error) { Player::ReportException(std::move(error)); }
 }  // namespace Detail
 
-AsyncScheduler::AsyncScheduler(Player& player) {
+AsyncScheduler::AsyncScheduler(Player& player) : player_(player) {
     player.AddPhaseHook(FramePhase::TaskWaits, [this] { Run(); });
 }
 
@@ -39,8 +39,16 @@ AsyncScheduler::~AsyncScheduler() {
 
 AsyncScheduler& AsyncScheduler::Current() { return Player::Current().Service<AsyncScheduler>(); }
 
+void AsyncScheduler::WaitFramesOnCurrent(std::coroutine_handle<> waiting, int frames) {
+    Current().WaitFrames(waiting, frames);
+}
+void AsyncScheduler::WaitSecondsOnCurrent(std::coroutine_handle<> waiting, double seconds) {
+    Current().WaitSeconds(waiting, seconds);
+}
+void AsyncScheduler::WaitNextPhaseOnCurrent(std::coroutine_handle<> waiting) { Current().WaitNextPhase(waiting); }
+
 void AsyncScheduler::WaitFrames(std::coroutine_handle<> waiting, int frames) {
-    frameWaits_.push_back({waiting, Time::FrameCount() + (frames > 0 ? frames : 0), nextOrder_++});
+    frameWaits_.push_back({waiting, player_.FrameCount() + (frames > 0 ? frames : 0), nextOrder_++});
 }
 
 void AsyncScheduler::WaitSeconds(std::coroutine_handle<> waiting, double seconds) {
@@ -69,7 +77,7 @@ void AsyncScheduler::PopDueTimes(double now) {
 
 void AsyncScheduler::Run() {
     if (frameWaits_.empty() && timeWaits_.empty()) return;
-    const long long frame = Time::FrameCount();
+    const long long frame = player_.FrameCount();
     PopDueTimes(Time::TimeSinceStart());
     // Waits added while resuming land in frameWaits_ (or the heap) and are due from the next
     // phase on; the due ones resume in the order they were asked for, whatever their kind.

@@ -23,6 +23,10 @@ public:
     void WaitFrames(std::coroutine_handle<> waiting, int frames);
     void WaitSeconds(std::coroutine_handle<> waiting, double seconds);
     void WaitNextPhase(std::coroutine_handle<> waiting);
+    // The same on the current player's scheduler, each in one call: the awaiters' hot path.
+    static void WaitFramesOnCurrent(std::coroutine_handle<> waiting, int frames);
+    static void WaitSecondsOnCurrent(std::coroutine_handle<> waiting, double seconds);
+    static void WaitNextPhaseOnCurrent(std::coroutine_handle<> waiting);
     std::size_t PendingCount() const { return frameWaits_.size() + timeWaits_.size(); }
 
 private:
@@ -42,6 +46,7 @@ private:
     void Run();
     void PopDueTimes(double now);
 
+    const Player& player_;
     std::uint64_t nextOrder_ = 0;
     std::vector<FrameWait> frameWaits_;
     std::vector<TimeWait> timeWaits_;
@@ -54,20 +59,20 @@ namespace Async {
 struct FrameAwaiter {
     int frames;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { AsyncScheduler::Current().WaitFrames(h, frames); }
+    void await_suspend(std::coroutine_handle<> h) const { AsyncScheduler::WaitFramesOnCurrent(h, frames); }
     void await_resume() const noexcept {}
 };
 
 struct TimeAwaiter {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { AsyncScheduler::Current().WaitSeconds(h, seconds); }
+    void await_suspend(std::coroutine_handle<> h) const { AsyncScheduler::WaitSecondsOnCurrent(h, seconds); }
     void await_resume() const noexcept {}
 };
 
 struct YieldAwaiter {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> h) const { AsyncScheduler::Current().WaitNextPhase(h); }
+    void await_suspend(std::coroutine_handle<> h) const { AsyncScheduler::WaitNextPhaseOnCurrent(h); }
     void await_resume() const noexcept {}
 };
 

@@ -85,6 +85,8 @@ public:
     void TickFrames(int frames);
 
     const PlayerOptions& Options() const { return options_; }
+    // Time::FrameCount() of this player, for layers that keep a player at hand.
+    long long FrameCount() const noexcept { return frameCount_; }
     void SetFixedDeltaTime(double seconds) { options_.fixedDeltaTime = seconds; }
 
     // A per-player service, made on first use and destroyed with the player.

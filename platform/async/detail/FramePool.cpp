@@ -6,15 +6,17 @@
 #include <cstdint>
 #include <functional>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace Ostrel::Detail {
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool Pooled = false;
+[[gnu::tls_model("initial-exec")]] thread_local bool pooledHere = false;
+bool Pooled() { return pooledHere; }
 #else
-constexpr bool Pooled = true;
+constexpr bool Pooled() { return true; }
 #endif
 
 constexpr std::size_t Granule = 16;
@@ -26,6 +28,44 @@ constexpr std::size_t MaskWords = BlocksPerChunk / 64;
 // the end of the process, as their chunks may be gone.
 [[gnu::tls_model("initial-exec")]] thread_local bool poolGone = false;
 
+std::size_t ClassOf(std::size_t size) { return (size - 1) / Granule; }  // size 0 wraps round
+constexpr std::size_t BlockSize(std::size_t index) { return (index + 1) * Granule; }
+
+// 2^32 / block size, rounded up: offsets within a chunk are small enough for division by a
+// multiply with it.
+constexpr auto inverses = [] {
+    std::array<std::uint64_t, Classes> table{};
+    for (std::size_t i = 0; i < Classes; ++i) table[i] = ((std::uint64_t{1} << 32) + BlockSize(i) - 1) / BlockSize(i);
+    return table;
+}();
+std::size_t IndexOf(std::size_t offset, std::size_t index) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(offset) * inverses[index]) >> 32);
+}
+
+// Free blocks of 64-block words held apart from the chunks' bitmaps: frames come and go in
+// bursts close together, and most takes and gives then touch only these. Per class, takes come
+// from the lowest word with a free block; blocks given back to another word gather in a second
+// word, which goes back to the bitmap when a give reaches yet another word. Constant-
+// initialised, so it is reached without a thread-local guard.
+struct CachedWord {
+    std::uint64_t bits = 0;
+    char* base = nullptr;  // the word's first block; none when nothing is cached
+};
+struct WordCache {
+    CachedWord take;
+    CachedWord give;
+};
+[[gnu::tls_model("initial-exec")]] constinit thread_local std::array<WordCache, Classes> caches{};
+
+// Answers whether block lies in the cached word, setting its bit if so.
+bool GiveToWord(CachedWord& word, const void* block, std::size_t index) {
+    // Below the word, the difference wraps round to a large number.
+    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(word.base);
+    if (offset >= 64 * BlockSize(index) || word.base == nullptr) return false;
+    word.bits |= std::uint64_t{1} << IndexOf(offset, index);
+    return true;
+}
+
 struct Chunk {
     char* memory;
     std::uint32_t freeCount = BlocksPerChunk;
@@ -35,49 +75,101 @@ struct Chunk {
 
 // The blocks of one size, in chunks kept in address order. A block is always taken at the
 // lowest free address, so however frames come and go, the ones alive stay packed and in
-// address order instead of scattering over a long run (as a free list's order does).
+// address order instead of scattering over a long run (as a free list's order does). That
+// holds with the word caches too: every free block outside the take word lies above it (a
+// block given back below it makes its word the take word), and the give word goes back to the
+// bitmap before the next take word is chosen.
 class SizeClass {
 public:
+    explicit SizeClass(std::size_t index) : index_(index), blockSize_(BlockSize(index)) {}
+    SizeClass(const SizeClass&) = delete;
+    SizeClass& operator=(const SizeClass&) = delete;
+
     ~SizeClass() {
+        Flush(take_);
+        Flush(give_);
         // Chunks with blocks still alive at thread exit are left for the process's end.
         for (const Chunk& chunk : chunks_) {
             if (chunk.freeCount == BlocksPerChunk) ::operator delete(chunk.memory);
         }
     }
 
-    void* Take(std::size_t blockSize) {
+    // The take word is empty: caches the lowest word with a free block, adding a chunk when
+    // every chunk is full.
+    void Refill() {
+        Flush(take_);
+        Flush(give_);
         std::size_t c = firstWithFree_;
         while (c < chunks_.size() && chunks_[c].freeCount == 0) ++c;
-        if (c == chunks_.size()) c = AddChunk(blockSize);
+        if (c == chunks_.size()) c = AddChunk();
         firstWithFree_ = c;
         Chunk& chunk = chunks_[c];
         std::size_t w = chunk.firstWord;
         while (chunk.free[w] == 0) ++w;
         chunk.firstWord = static_cast<std::uint32_t>(w);
-        const auto bit = static_cast<std::size_t>(std::countr_zero(chunk.free[w]));
-        chunk.free[w] &= chunk.free[w] - 1;
-        --chunk.freeCount;
-        return chunk.memory + (w * 64 + bit) * blockSize;
+        Cache(take_, c, w);
     }
 
-    void Give(void* block, std::size_t blockSize) noexcept {
-        const std::size_t c = ChunkOf(static_cast<char*>(block), blockSize);
+    // A block outside both cached words.
+    void Give(char* block) noexcept {
+        const std::size_t c = ChunkOf(block);
         Chunk& chunk = chunks_[c];
-        const auto index = static_cast<std::size_t>(static_cast<char*>(block) - chunk.memory) / blockSize;
+        const std::size_t index = IndexOf(static_cast<std::size_t>(block - chunk.memory), index_);
         const std::size_t w = index / 64;
         chunk.free[w] |= std::uint64_t{1} << (index % 64);
         ++chunk.freeCount;
         chunk.firstWord = std::min(chunk.firstWord, static_cast<std::uint32_t>(w));
         firstWithFree_ = std::min(firstWithFree_, c);
+        const char* const takeBase = caches[index_].take.base;
+        if (takeBase == nullptr || std::less<const char*>{}(block, takeBase)) {
+            Flush(take_);
+            Cache(take_, c, w);
+        } else {
+            Flush(give_);
+            Cache(give_, c, w);
+        }
     }
 
 private:
-    // Every other chunk is full when this is called: the new one is the first with room.
-    std::size_t AddChunk(std::size_t blockSize) {
+    // Where a cached word belongs, and which of the two it is.
+    struct Place {
+        CachedWord WordCache::*slot;
+        std::size_t chunk = 0;
+        std::size_t word = 0;
+    };
+
+    // Moves a word's free blocks from its chunk's bitmap into the cached word.
+    void Cache(Place& place, std::size_t c, std::size_t w) noexcept {
+        Chunk& chunk = chunks_[c];
+        CachedWord& word = caches[index_].*place.slot;
+        word.bits = std::exchange(chunk.free[w], 0);
+        chunk.freeCount -= static_cast<std::uint32_t>(std::popcount(word.bits));
+        word.base = chunk.memory + w * 64 * blockSize_;
+        place.chunk = c;
+        place.word = w;
+    }
+
+    // Hands a cached word's blocks back to its chunk's bitmap.
+    void Flush(Place& place) noexcept {
+        CachedWord& word = caches[index_].*place.slot;
+        if (word.base == nullptr) return;
+        Chunk& chunk = chunks_[place.chunk];
+        chunk.free[place.word] |= word.bits;
+        chunk.freeCount += static_cast<std::uint32_t>(std::popcount(word.bits));
+        if (word.bits != 0) {
+            chunk.firstWord = std::min(chunk.firstWord, static_cast<std::uint32_t>(place.word));
+            firstWithFree_ = std::min(firstWithFree_, place.chunk);
+        }
+        word = {};
+    }
+
+    // Every other chunk is full (and the cache empty) when this is called: the new one is the
+    // first with room.
+    std::size_t AddChunk() {
         Chunk chunk;
         chunk.free.fill(~std::uint64_t{0});
         chunks_.reserve(chunks_.size() + 1);  // so that the insert below cannot throw
-        chunk.memory = static_cast<char*>(::operator new(BlocksPerChunk* blockSize));
+        chunk.memory = static_cast<char*>(::operator new(BlocksPerChunk* blockSize_));
         const auto at =
             std::upper_bound(chunks_.begin(), chunks_.end(), chunk.memory,
                              [](const char* p, const Chunk& c) { return std::less<const char*>{}(p, c.memory); });
@@ -85,10 +177,10 @@ private:
     }
 
     // Frames are mostly freed near the one freed before: that chunk is tried first.
-    std::size_t ChunkOf(const char* block, std::size_t blockSize) noexcept {
+    std::size_t ChunkOf(const char* block) noexcept {
         const Chunk& last = chunks_[lastGiven_ < chunks_.size() ? lastGiven_ : 0];
         if (!std::less<const char*>{}(block, last.memory) &&
-            std::less<const char*>{}(block, last.memory + BlocksPerChunk * blockSize)) {
+            std::less<const char*>{}(block, last.memory + BlocksPerChunk * blockSize_)) {
             return static_cast<std::size_t>(&last - chunks_.data());
         }
         // The last chunk starting at or before the block holds it.
@@ -99,18 +191,29 @@ private:
         return lastGiven_;
     }
 
+    const std::size_t index_;
+    const std::size_t blockSize_;
     std::vector<Chunk> chunks_;
     std::size_t firstWithFree_ = 0;  // every chunk before it is full
     std::size_t lastGiven_ = 0;
+    Place take_{&WordCache::take};
+    Place give_{&WordCache::give};
 };
+
+template <std::size_t... I>
+std::array<SizeClass, Classes> MakeClasses(std::index_sequence<I...>) {
+    return {SizeClass(I)...};
+}
 
 class Pool {
 public:
-    ~Pool() { poolGone = true; }
+    ~Pool() {
+        poolGone = true;  // the classes hand their caches back below; takes go to the heap
+    }
     SizeClass& Class(std::size_t index) { return classes_[index]; }
 
 private:
-    std::array<SizeClass, Classes> classes_;
+    std::array<SizeClass, Classes> classes_ = MakeClasses(std::make_index_sequence<Classes>{});
 };
 
 Pool& ThreadPool() {
@@ -118,25 +221,46 @@ Pool& ThreadPool() {
     return pool;
 }
 
-std::size_t ClassOf(std::size_t size) { return (size + Granule - 1) / Granule - 1; }
-std::size_t BlockSize(std::size_t index) { return (index + 1) * Granule; }
+[[gnu::noinline]] void* TakeSlowly(std::size_t size, std::size_t index) {
+    if (poolGone) return ::operator new(size);
+    ThreadPool().Class(index).Refill();
+    return FramePool::Allocate(size);
+}
+
+[[gnu::noinline]] void GiveSlowly(void* frame, std::size_t index) noexcept {
+    if (poolGone) return;  // its chunk may be gone with the pool; the process is ending
+    ThreadPool().Class(index).Give(static_cast<char*>(frame));
+}
 
 }  // namespace
 
 void* FramePool::Allocate(std::size_t size) {
-    if (!Pooled || poolGone || size == 0 || ClassOf(size) >= Classes) return ::operator new(size);
     const std::size_t index = ClassOf(size);
-    return ThreadPool().Class(index).Take(BlockSize(index));
+    if (!Pooled() || index >= Classes) return ::operator new(size);
+    CachedWord& take = caches[index].take;
+    if (take.bits == 0) [[unlikely]]
+        return TakeSlowly(size, index);
+    const auto bit = static_cast<std::size_t>(std::countr_zero(take.bits));
+    take.bits &= take.bits - 1;
+    return take.base + bit * BlockSize(index);
 }
 
 void FramePool::Release(void* frame, std::size_t size) noexcept {
-    if (!Pooled || size == 0 || ClassOf(size) >= Classes) {
+    const std::size_t index = ClassOf(size);
+    if (!Pooled() || index >= Classes) {
         ::operator delete(frame);
         return;
     }
-    if (poolGone) return;  // its chunk may be gone with the pool; the process is ending
-    const std::size_t index = ClassOf(size);
-    ThreadPool().Class(index).Give(frame, BlockSize(index));
+    WordCache& cache = caches[index];
+    if (GiveToWord(cache.take, frame, index) || GiveToWord(cache.give, frame, index)) [[likely]]
+        return;
+    GiveSlowly(frame, index);
+}
+
+void FramePool::PoolThisThread() noexcept {
+#if defined(__SANITIZE_ADDRESS__)
+    pooledHere = true;
+#endif
 }
 
 }  // namespace Ostrel::Detail

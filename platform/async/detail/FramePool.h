@@ -11,6 +11,8 @@ class FramePool {
 public:
     static void* Allocate(std::size_t size);
     static void Release(void* frame, std::size_t size) noexcept;
+    // Under AddressSanitizer, pools this thread's frames after all: for the pool's own tests.
+    static void PoolThisThread() noexcept;
 };
 
 // Standard allocator over the pool, for the shared states of tasks.
