@@ -139,26 +139,30 @@ TEST_F(NetworkTimeTest, ASlowSourceLosesItsRaceButItsLateDateIsStillTaken) {
 }
 
 TEST_F(NetworkTimeTest, AnUnusableAnswerMovesOnToTheNextSourceAtOnce) {
+    // The date is a plain pointer (null: no header): GCC 12 warns falsely (-Wmaybe-uninitialized) on a
+    // table of std::optional<std::string> at -O3.
     struct Case {
         const char* path;
-        TimeServer::Answer answer;
+        const char* date;
+        int status;
         LogLevel level;
         std::string line;  // after the address and ": ", or the whole error line
     };
     const Case cases[] = {
-        {"/nodate", {0, std::nullopt}, LogLevel::Info, "No date header found"},
-        {"/garbage", {0, "yesterday"}, LogLevel::Error, "String 'yesterday' was not recognized as a valid DateTime."},
-        {"/weekday",
-         {0, "Mon, 06 Nov 1994 08:49:37 GMT"},
-         LogLevel::Error,
+        {"/nodate", nullptr, 200, LogLevel::Info, "No date header found"},
+        {"/garbage", "yesterday", 200, LogLevel::Error, "String 'yesterday' was not recognized as a valid DateTime."},
+        {"/weekday", "Mon, 06 Nov 1994 08:49:37 GMT", 200, LogLevel::Error,
          "String 'Mon, 06 Nov 1994 08:49:37 GMT' was not recognized as a valid DateTime because the day of week was "
          "incorrect."},
-        {"/error", {0, FirstDate, 500}, LogLevel::Error, "HTTP/1.1 500 Internal Server Error"},
+        {"/error", FirstDate, 500, LogLevel::Error, "HTTP/1.1 500 Internal Server Error"},
     };
     const std::string good = server.Add("/good", {0, SecondDate});
     for (const Case& c : cases) {
         lines.clear();
-        const std::string bad = server.Add(c.path, c.answer);
+        TimeServer::Answer answer;
+        if (c.date != nullptr) answer.date = c.date;
+        answer.status = c.status;
+        const std::string bad = server.Add(c.path, answer);
         UseSources({bad, good});
         EXPECT_EQ(Walk(), DateTime(1994, 11, 7, 17, 0, 0)) << c.path;
         EXPECT_LT(walkSeconds, 0.8) << c.path;
