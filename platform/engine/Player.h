@@ -94,13 +94,9 @@ public:
     S& Service() {
         // One slot number per service type for the whole process; a lookup is an index.
         static const std::size_t slot = NextServiceSlot();
-        if (slot < serviceSlots_.size() && serviceSlots_[slot] != nullptr) return *static_cast<S*>(serviceSlots_[slot]);
-        auto service = std::make_shared<S>(*this);
-        S& ref = *service;
-        services_.push_back(service);
-        if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
-        serviceSlots_[slot] = &ref;
-        return ref;
+        if (slot < serviceSlots_.size() && serviceSlots_[slot] != nullptr) [[likely]]
+            return *static_cast<S*>(serviceSlots_[slot]);
+        return AddService<S>(slot);
     }
 
     // Hooks a frame step, run by a layer above the engine. A step belongs to one kind of
@@ -136,6 +132,16 @@ private:
     };
 
     static std::size_t NextServiceSlot();
+    // Kept out of Service() so that its lookup is inlined.
+    template <class S>
+    [[gnu::noinline]] S& AddService(std::size_t slot) {
+        auto service = std::make_shared<S>(*this);
+        S& ref = *service;
+        services_.push_back(service);
+        if (serviceSlots_.size() <= slot) serviceSlots_.resize(slot + 1, nullptr);
+        serviceSlots_[slot] = &ref;
+        return ref;
+    }
     void AdvanceTime();
     void RunStarts();
     void RunUpdates(bool frameEnd);

@@ -54,6 +54,10 @@ inline constexpr float BackOvershoot = 1.70158f;
 
 // Every curve computes its value and then selects, with no early return, so that a loop over
 // many tweens of one ease can be vectorised.
+
+// As std::fmax(0, x), NaN to 0 included, but a select that vectorises.
+inline float NotBelowZero(float x) { return x > 0 ? x : 0; }
+
 inline float OutBounce(float t) {
     constexpr float n = 7.5625f, d = 2.75f;
     const float shift = t < 1 / d ? 0 : (t < 2 / d ? 1.5f / d : (t < 2.5f / d ? 2.25f / d : 2.625f / d));
@@ -143,11 +147,11 @@ inline float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t,
             const float down = (2 - Exp2(-20 * t + 10)) / 2;
             return Clamped(t, t < 0.5f ? up : down);
         }
-        case Ease::InCirc: return 1 - std::sqrt(std::fmax(0.0f, 1 - t * t));
-        case Ease::OutCirc: return std::sqrt(std::fmax(0.0f, 1 - (t - 1) * (t - 1)));
+        case Ease::InCirc: return 1 - std::sqrt(NotBelowZero(1 - t * t));
+        case Ease::OutCirc: return std::sqrt(NotBelowZero(1 - (t - 1) * (t - 1)));
         case Ease::InOutCirc:
-            return t < 0.5f ? (1 - std::sqrt(std::fmax(0.0f, 1 - 4 * t * t))) / 2
-                            : (std::sqrt(std::fmax(0.0f, 1 - (2 - 2 * t) * (2 - 2 * t))) + 1) / 2;
+            return t < 0.5f ? (1 - std::sqrt(NotBelowZero(1 - 4 * t * t))) / 2
+                            : (std::sqrt(NotBelowZero(1 - (2 - 2 * t) * (2 - 2 * t))) + 1) / 2;
         case Ease::InElastic: {
             constexpr float period = 0.3f, shift = period / 4;
             const float u = t - 1;
