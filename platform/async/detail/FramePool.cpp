@@ -10,6 +10,9 @@
 #include <vector>
 
 namespace Ostrel::Detail {
+
+[[gnu::tls_model("initial-exec")]] constinit thread_local std::array<WordCache, PoolClasses> poolCaches{};
+
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -19,8 +22,7 @@ bool Pooled() { return pooledHere; }
 constexpr bool Pooled() { return true; }
 #endif
 
-constexpr std::size_t Granule = 16;
-constexpr std::size_t Classes = 128;  // frames up to 2 KiB are pooled
+constexpr std::size_t Classes = PoolClasses;
 constexpr std::size_t BlocksPerChunk = 1024;
 constexpr std::size_t MaskWords = BlocksPerChunk / 64;
 
@@ -28,43 +30,9 @@ constexpr std::size_t MaskWords = BlocksPerChunk / 64;
 // the end of the process, as their chunks may be gone.
 [[gnu::tls_model("initial-exec")]] thread_local bool poolGone = false;
 
-std::size_t ClassOf(std::size_t size) { return (size - 1) / Granule; }  // size 0 wraps round
-constexpr std::size_t BlockSize(std::size_t index) { return (index + 1) * Granule; }
-
-// 2^32 / block size, rounded up: offsets within a chunk are small enough for division by a
-// multiply with it.
-constexpr auto inverses = [] {
-    std::array<std::uint64_t, Classes> table{};
-    for (std::size_t i = 0; i < Classes; ++i) table[i] = ((std::uint64_t{1} << 32) + BlockSize(i) - 1) / BlockSize(i);
-    return table;
-}();
-std::size_t IndexOf(std::size_t offset, std::size_t index) {
-    return static_cast<std::size_t>((static_cast<std::uint64_t>(offset) * inverses[index]) >> 32);
-}
-
-// Free blocks of 64-block words held apart from the chunks' bitmaps: frames come and go in
-// bursts close together, and most takes and gives then touch only these. Per class, takes come
-// from the lowest word with a free block; blocks given back to another word gather in a second
-// word, which goes back to the bitmap when a give reaches yet another word. Constant-
-// initialised, so it is reached without a thread-local guard.
-struct CachedWord {
-    std::uint64_t bits = 0;
-    char* base = nullptr;  // the word's first block; none when nothing is cached
-};
-struct WordCache {
-    CachedWord take;
-    CachedWord give;
-};
-[[gnu::tls_model("initial-exec")]] constinit thread_local std::array<WordCache, Classes> caches{};
-
-// Answers whether block lies in the cached word, setting its bit if so.
-bool GiveToWord(CachedWord& word, const void* block, std::size_t index) {
-    // Below the word, the difference wraps round to a large number.
-    const std::uintptr_t offset = reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(word.base);
-    if (offset >= 64 * BlockSize(index) || word.base == nullptr) return false;
-    word.bits |= std::uint64_t{1} << IndexOf(offset, index);
-    return true;
-}
+constexpr std::size_t ClassOf(std::size_t size) { return FramePool::ClassOf(size); }
+constexpr std::size_t BlockSize(std::size_t index) { return FramePool::BlockSize(index); }
+std::size_t IndexOf(std::size_t offset, std::size_t index) { return FramePool::IndexOf(offset, index); }
 
 struct Chunk {
     char* memory;
@@ -120,7 +88,7 @@ public:
         ++chunk.freeCount;
         chunk.firstWord = std::min(chunk.firstWord, static_cast<std::uint32_t>(w));
         firstWithFree_ = std::min(firstWithFree_, c);
-        const char* const takeBase = caches[index_].take.base;
+        const char* const takeBase = poolCaches[index_].take.base;
         if (takeBase == nullptr || std::less<const char*>{}(block, takeBase)) {
             Flush(take_);
             Cache(take_, c, w);
@@ -141,7 +109,7 @@ private:
     // Moves a word's free blocks from its chunk's bitmap into the cached word.
     void Cache(Place& place, std::size_t c, std::size_t w) noexcept {
         Chunk& chunk = chunks_[c];
-        CachedWord& word = caches[index_].*place.slot;
+        CachedWord& word = poolCaches[index_].*place.slot;
         word.bits = std::exchange(chunk.free[w], 0);
         chunk.freeCount -= static_cast<std::uint32_t>(std::popcount(word.bits));
         word.base = chunk.memory + w * 64 * blockSize_;
@@ -151,7 +119,7 @@ private:
 
     // Hands a cached word's blocks back to its chunk's bitmap.
     void Flush(Place& place) noexcept {
-        CachedWord& word = caches[index_].*place.slot;
+        CachedWord& word = poolCaches[index_].*place.slot;
         if (word.base == nullptr) return;
         Chunk& chunk = chunks_[place.chunk];
         chunk.free[place.word] |= word.bits;
@@ -221,40 +189,31 @@ Pool& ThreadPool() {
     return pool;
 }
 
-[[gnu::noinline]] void* TakeSlowly(std::size_t size, std::size_t index) {
-    if (poolGone) return ::operator new(size);
-    ThreadPool().Class(index).Refill();
-    return FramePool::Allocate(size);
-}
-
-[[gnu::noinline]] void GiveSlowly(void* frame, std::size_t index) noexcept {
-    if (poolGone) return;  // its chunk may be gone with the pool; the process is ending
-    ThreadPool().Class(index).Give(static_cast<char*>(frame));
-}
-
 }  // namespace
 
-void* FramePool::Allocate(std::size_t size) {
+void* FramePool::AllocateSlowly(std::size_t size) {
     const std::size_t index = ClassOf(size);
     if (!Pooled() || index >= Classes) return ::operator new(size);
-    CachedWord& take = caches[index].take;
-    if (take.bits == 0) [[unlikely]]
-        return TakeSlowly(size, index);
+    CachedWord& take = poolCaches[index].take;
+    if (take.bits == 0) {
+        if (poolGone) return ::operator new(size);
+        ThreadPool().Class(index).Refill();
+    }
     const auto bit = static_cast<std::size_t>(std::countr_zero(take.bits));
     take.bits &= take.bits - 1;
     return take.base + bit * BlockSize(index);
 }
 
-void FramePool::Release(void* frame, std::size_t size) noexcept {
+void FramePool::ReleaseSlowly(void* frame, std::size_t size) noexcept {
     const std::size_t index = ClassOf(size);
     if (!Pooled() || index >= Classes) {
         ::operator delete(frame);
         return;
     }
-    WordCache& cache = caches[index];
-    if (GiveToWord(cache.take, frame, index) || GiveToWord(cache.give, frame, index)) [[likely]]
-        return;
-    GiveSlowly(frame, index);
+    WordCache& cache = poolCaches[index];
+    if (GiveToWord(cache.take, frame, index) || GiveToWord(cache.give, frame, index)) return;
+    if (poolGone) return;  // its chunk may be gone with the pool; the process is ending
+    ThreadPool().Class(index).Give(static_cast<char*>(frame));
 }
 
 void FramePool::PoolThisThread() noexcept {

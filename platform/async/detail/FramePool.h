@@ -1,18 +1,101 @@
 #pragma once
 
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 
 namespace Ostrel::Detail {
 
+// Free blocks of 64-block words held apart from the chunks' bitmaps: frames come and go in
+// bursts close together, and most takes and gives then touch only these. Per size class, takes
+// come from the lowest word with a free block; blocks given back to another word gather in a
+// second word, which goes back to its bitmap when a give reaches yet another word.
+struct CachedWord {
+    std::uint64_t bits = 0;
+    char* base = nullptr;  // the word's first block; none when nothing is cached
+};
+struct WordCache {
+    CachedWord take;
+    CachedWord give;
+};
+
+inline constexpr std::size_t PoolGranule = 16;
+inline constexpr std::size_t PoolClasses = 128;  // frames up to 2 KiB are pooled
+
+constexpr std::size_t PoolClassOf(std::size_t size) { return (size - 1) / PoolGranule; }  // 0 wraps round
+constexpr std::size_t PoolBlockSize(std::size_t index) { return (index + 1) * PoolGranule; }
+
+// 2^32 / block size, rounded up: a block's place from its offset within a chunk is then a
+// multiply, exact for every offset a chunk has.
+inline constexpr auto poolInverses = [] {
+    std::array<std::uint64_t, PoolClasses> table{};
+    for (std::size_t i = 0; i < PoolClasses; ++i)
+        table[i] = ((std::uint64_t{1} << 32) + PoolBlockSize(i) - 1) / PoolBlockSize(i);
+    return table;
+}();
+
+// This thread's cached words, one pair per size class. Constant-initialised, so that it is
+// reached without a thread-local guard, from any library.
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local std::array<WordCache, PoolClasses> poolCaches;
+
 // Coroutine frames of tasks are allocated and freed in bursts (thousands per frame, one size
-// per coroutine); recycling them per thread keeps that off the general-purpose heap. Under
-// AddressSanitizer frames come from the heap, so frame misuse stays visible.
+// per coroutine); recycling them per thread keeps that off the general-purpose heap. The
+// common cases are inlined here; the pool itself is in FramePool.cpp. Under AddressSanitizer
+// frames come from the heap, so frame misuse stays visible.
 class FramePool {
 public:
-    static void* Allocate(std::size_t size);
-    static void Release(void* frame, std::size_t size) noexcept;
+    static void* Allocate(std::size_t size) {
+#if !defined(__SANITIZE_ADDRESS__)
+        const std::size_t index = ClassOf(size);
+        if (index < PoolClasses) [[likely]] {
+            CachedWord& take = poolCaches[index].take;
+            if (take.bits != 0) [[likely]] {
+                const auto bit = static_cast<std::size_t>(std::countr_zero(take.bits));
+                take.bits &= take.bits - 1;
+                return take.base + bit * BlockSize(index);
+            }
+        }
+#endif
+        return AllocateSlowly(size);
+    }
+
+    static void Release(void* frame, std::size_t size) noexcept {
+#if !defined(__SANITIZE_ADDRESS__)
+        const std::size_t index = ClassOf(size);
+        if (index < PoolClasses) [[likely]] {
+            WordCache& cache = poolCaches[index];
+            if (GiveToWord(cache.take, frame, index) || GiveToWord(cache.give, frame, index)) [[likely]]
+                return;
+        }
+#endif
+        ReleaseSlowly(frame, size);
+    }
+
     // Under AddressSanitizer, pools this thread's frames after all: for the pool's own tests.
     static void PoolThisThread() noexcept;
+
+    static constexpr std::size_t ClassOf(std::size_t size) { return PoolClassOf(size); }
+    static constexpr std::size_t BlockSize(std::size_t index) { return PoolBlockSize(index); }
+    // A block's place from its offset within a chunk (or a word).
+    static std::size_t IndexOf(std::size_t offset, std::size_t index) {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(offset) * poolInverses[index]) >> 32);
+    }
+
+    // Answers whether block lies in the cached word, setting its bit if so.
+    static bool GiveToWord(CachedWord& word, const void* block, std::size_t index) {
+        // Below the word, the difference wraps round to a large number.
+        const std::uintptr_t offset =
+            reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(word.base);
+        if (offset >= 64 * BlockSize(index) || word.base == nullptr) return false;
+        word.bits |= std::uint64_t{1} << IndexOf(offset, index);
+        return true;
+    }
+
+private:
+    // Everything the inlined cases leave: other sizes, empty or missed words, the heap.
+    static void* AllocateSlowly(std::size_t size);
+    static void ReleaseSlowly(void* frame, std::size_t size) noexcept;
 };
 
 // Standard allocator over the pool, for the shared states of tasks.
