@@ -51,7 +51,7 @@ std::string TemporaryName(const std::filesystem::path& path) {
 }
 
 // The whole file straight into the buffer the caller keeps: sized from the file, read in
-// one go, grown only when the file grew meanwhile.
+// one go, grown only for files that tell no size.
 template <class Buffer>
 Buffer ReadWhole(const std::filesystem::path& path) {
     FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
@@ -63,10 +63,16 @@ Buffer ReadWhole(const std::filesystem::path& path) {
         Fail("cannot read a folder", path);
     }
     Buffer bytes(static_cast<std::size_t>(info.st_size), 0);
+    // A regular file read to the size it had when opened is whole: one more read to see
+    // whether it grew meanwhile would cost a system call on every read for a race whose
+    // answer (the file as it was) is as good. Files that tell no size (/proc, pipes) are read
+    // to their end.
+    const bool sized = S_ISREG(info.st_mode) && !bytes.empty();
     std::size_t filled = 0;
     for (;;) {
-        // At the expected end only a file that grew meanwhile has more: read that into a
-        // chunk, so the common case never grows (and copies) the buffer.
+        if (sized && filled == bytes.size()) break;
+        // At the expected end only a file that tells no size has more: read that into a
+        // chunk, so that the buffer is grown only then.
         std::uint8_t chunk[4096];
         const bool atEnd = filled == bytes.size();
         const ssize_t n = atEnd ? ::read(fd.Get(), chunk, sizeof chunk)

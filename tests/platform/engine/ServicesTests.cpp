@@ -81,9 +81,9 @@ TEST_F(PreferencesFileTest, FileOfTheWrongShapeReadsEmpty) {
 }
 
 TEST_F(PreferencesFileTest, WarningsCarryNoRawBytesOfTheFile) {
-    for (const std::string& text : {std::string("{\"ints\": {\"a\": 1, \xFF\xFE\x01}"),
-                                   std::string("{\"ints\": {\"a\": \"\xC3\x28\"}}"),
-                                   std::string("{\"ints\": {\"line\\nbreak\u0007\": 1.5}}")}) {
+    for (const std::string& text :
+         {std::string("{\"ints\": {\"a\": 1, \xFF\xFE\x01}"), std::string("{\"ints\": {\"a\": \"\xC3\x28\"}}"),
+          std::string("{\"ints\": {\"line\\nbreak\u0007\": 1.5}}")}) {
         RestartWith(text);
         EXPECT_EQ(Preferences::GetInt("a", 9), 9);
         const auto warnings = Warnings();
@@ -141,6 +141,18 @@ TEST_F(ServicesTest, AtomicWriteRefusesAFolderAndKeepsTheOldFile) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dataPath)) ++entries;
     EXPECT_EQ(entries, 1u);  // no temporary left behind
+}
+
+// A regular file is read to the size it tells; one that tells none (size 0, as /proc's do)
+// and an empty one are read to their end.
+TEST_F(ServicesTest, ReadAllReadsFilesThatTellNoSizeToTheirEnd) {
+    const auto file = dataPath / "g.txt";
+    Files::WriteAtomically(file, std::string_view("seven b"));
+    EXPECT_EQ(Files::ReadAllText(file), "seven b");
+    Files::WriteAtomically(file, std::string_view(""));
+    EXPECT_EQ(Files::ReadAllText(file), "");
+    const std::string status = Files::ReadAllText("/proc/self/status");
+    EXPECT_NE(status.find("Pid:"), std::string::npos);
 }
 
 }  // namespace
