@@ -111,13 +111,8 @@ ContentHandle Catalog::LoadAsset(std::string_view keyView, const TypeInfo& type)
             return;
         }
         // The asset type of the held entry, for giving it back.
-        std::string assetType;
-        for (const auto& f : c->Lookup().EntriesOf(key)) {
-            if (AssetTypeInfo(f.entry->type).IsA(asset->GetType())) {
-                assetType = f.entry->type;
-                break;
-            }
-        }
+        const auto held = c->Lookup().FindEntry(key, asset->GetType());
+        const std::string assetType = held ? held->entry->type : std::string();
         op->assets = {asset};
         op->onRelease = [weak, key, assetType] {
             if (auto c = weak.lock()) c->Assets().Release({key, assetType});

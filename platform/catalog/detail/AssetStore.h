@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -49,8 +50,17 @@ private:
     // One more hold on an asset already loaded, answered in asset; false when it is not.
     bool Hold(const AssetId& id, Ref<Object>& asset);
 
+    struct AssetIdHash {
+        std::size_t operator()(const AssetId& id) const noexcept {
+            const std::size_t a = std::hash<std::string>{}(id.first);
+            return a ^ (std::hash<std::string>{}(id.second) + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+        }
+    };
+
     CatalogCore& core_;
-    std::map<AssetId, Loaded> loaded_;
+    // Looked up on every load and release: hashed, as a tree of string pairs cost more than
+    // reading the file of a small asset.
+    std::unordered_map<AssetId, Loaded, AssetIdHash> loaded_;
     std::set<AssetId> building_;
     std::uint64_t builds_ = 0;
 };

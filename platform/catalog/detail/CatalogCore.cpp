@@ -1,5 +1,7 @@
 #include "platform/catalog/detail/CatalogCore.h"
 
+#include <algorithm>
+
 #include "platform/engine/Player.h"
 
 namespace Ostrel {
@@ -27,7 +29,12 @@ CatalogCore::~CatalogCore() {
 CatalogCore::Operation CatalogCore::NewOperation(std::string what) {
     auto op = std::make_shared<Detail::ContentOperationState>();
     op->what = std::move(what);
-    std::erase_if(operations_, [](const auto& weak) { return weak.expired(); });
+    // Swept only once the list has doubled since the last sweep: a sweep on every operation
+    // made a thousand loads in flight cost a million checks.
+    if (operations_.size() >= sweepAt_) {
+        std::erase_if(operations_, [](const auto& weak) { return weak.expired(); });
+        sweepAt_ = std::max<std::size_t>(MinSweep, 2 * operations_.size());
+    }
     operations_.push_back(op);
     return op;
 }

@@ -74,6 +74,8 @@ private:
     AssetStore assets_;
     CatalogUpdates updates_;
     std::vector<std::weak_ptr<Detail::ContentOperationState>> operations_;  // every operation handed out
+    static constexpr std::size_t MinSweep = 64;
+    std::size_t sweepAt_ = MinSweep;  // the size at which finished operations are swept out
     std::vector<Ready> ready_;
 };
 

@@ -55,8 +55,13 @@ std::vector<CatalogLookup::Found> CatalogLookup::EntriesOf(const std::string& ke
 }
 
 std::optional<CatalogLookup::Found> CatalogLookup::FindEntry(const std::string& key, const TypeInfo& type) const {
-    for (const Found& f : EntriesOf(key)) {
-        if (AssetTypeInfo(f.entry->type).IsA(type)) return f;
+    // In place, without the list EntriesOf makes: this runs on every load.
+    for (const auto& c : catalogs_) {
+        const auto it = c->byKey.find(key);
+        if (it == c->byKey.end()) continue;
+        for (const std::size_t i : it->second) {
+            if (AssetTypeInfo(c->entries[i].type).IsA(type)) return Found{c, &c->entries[i]};
+        }
     }
     return std::nullopt;
 }
