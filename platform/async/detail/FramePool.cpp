@@ -30,7 +30,6 @@ constexpr std::size_t MaskWords = BlocksPerChunk / 64;
 // the end of the process, as their chunks may be gone.
 [[gnu::tls_model("initial-exec")]] thread_local bool poolGone = false;
 
-constexpr std::size_t ClassOf(std::size_t size) { return FramePool::ClassOf(size); }
 constexpr std::size_t BlockSize(std::size_t index) { return FramePool::BlockSize(index); }
 std::size_t IndexOf(std::size_t offset, std::size_t index) { return FramePool::IndexOf(offset, index); }
 
