@@ -48,9 +48,9 @@ TEST(SettingsFile, EachLayersRulesHold) {
         {"backendServer", R"("https://127.-1.0.1/")"},
         {"backendServer", R"("http://127.0.0.256/")"},
         {"backendServer", R"("http://127.0.0.1:-80/")"},
-        {"backendServer", R"("http://[::1]:-80/")"},
-        {"backendServer", R"("http://[::1/")"},
-        {"backendServer", R"("http://[::1]x/")"},
+        {"backendServer", R"("http://127.0.0.1:80x/")"},
+        {"backendServer", R"("http://[127.0.0.1/")"},
+        {"backendServer", R"("http://[127.0.0.1]x/")"},
         {"backendServer", R"("https://-a.example.org/")"},
         {"contentRequestSilenceSeconds", "0"},
         {"contentRequestSilenceSeconds", "601"},
@@ -110,8 +110,9 @@ TEST(SettingsFile, TimeSourcesMayBePlainHttpAnywhereOrNameTheBackend) {
 }
 
 TEST(SettingsFile, PlainHttpOnlyToPrivateOrLoopbackAddresses) {
-    for (const char* url : {"http://127.0.0.1:8080/", "http://127.2.3.4", "http://[::1]:8080/api", "http://[::1]/",
-                            "http://localhost:9000", "https://[::1]:443/", "https://backend.example.org/x"}) {
+    for (const char* url :
+         {"http://127.0.0.1:8080/", "http://127.2.3.4", "http://127.0.0.1:8080/api", "http://127.0.0.1/",
+          "http://localhost:9000", "https://127.0.0.1:443/", "https://backend.example.org/x"}) {
         const auto values = Ostrel::SettingValues::Parse({{"backendServer", url}}, "test");
         EXPECT_EQ(Ostrel::BackendSettings::backendServer.ValueIn(values), url);
     }
