@@ -222,7 +222,7 @@ void Player::RunDestroyQueue() {
 
 // ---- facades ----
 
-long long Time::FrameCount() { return Player::Current().frameCount_; }
+long long Time::FrameCount() { return Player::Current().FrameCount(); }
 float Time::DeltaTime() { return Player::Current().deltaTime_; }
 float Time::UnscaledDeltaTime() { return Player::Current().unscaledDeltaTime_; }
 double Time::TimeSinceStart() { return Player::Current().time_; }

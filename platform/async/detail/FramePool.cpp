@@ -22,16 +22,12 @@ bool Pooled() { return pooledHere; }
 constexpr bool Pooled() { return true; }
 #endif
 
-constexpr std::size_t Classes = PoolClasses;
 constexpr std::size_t BlocksPerChunk = 1024;
 constexpr std::size_t MaskWords = BlocksPerChunk / 64;
 
 // Set once this thread's pool is gone: frames freed later (static destruction) are left to
 // the end of the process, as their chunks may be gone.
 [[gnu::tls_model("initial-exec")]] thread_local bool poolGone = false;
-
-constexpr std::size_t BlockSize(std::size_t index) { return FramePool::BlockSize(index); }
-std::size_t IndexOf(std::size_t offset, std::size_t index) { return FramePool::IndexOf(offset, index); }
 
 struct Chunk {
     char* memory;
@@ -48,7 +44,7 @@ struct Chunk {
 // bitmap before the next take word is chosen.
 class SizeClass {
 public:
-    explicit SizeClass(std::size_t index) : index_(index), blockSize_(BlockSize(index)) {}
+    explicit SizeClass(std::size_t index) : index_(index), blockSize_(PoolBlockSize(index)) {}
     SizeClass(const SizeClass&) = delete;
     SizeClass& operator=(const SizeClass&) = delete;
 
@@ -81,7 +77,7 @@ public:
     void Give(char* block) noexcept {
         const std::size_t c = ChunkOf(block);
         Chunk& chunk = chunks_[c];
-        const std::size_t index = IndexOf(static_cast<std::size_t>(block - chunk.memory), index_);
+        const std::size_t index = PoolIndexOf(static_cast<std::size_t>(block - chunk.memory), index_);
         const std::size_t w = index / 64;
         chunk.free[w] |= std::uint64_t{1} << (index % 64);
         ++chunk.freeCount;
@@ -168,7 +164,7 @@ private:
 };
 
 template <std::size_t... I>
-std::array<SizeClass, Classes> MakeClasses(std::index_sequence<I...>) {
+std::array<SizeClass, PoolClasses> MakeClasses(std::index_sequence<I...>) {
     return {SizeClass(I)...};
 }
 
@@ -180,7 +176,7 @@ public:
     SizeClass& Class(std::size_t index) { return classes_[index]; }
 
 private:
-    std::array<SizeClass, Classes> classes_ = MakeClasses(std::make_index_sequence<Classes>{});
+    std::array<SizeClass, PoolClasses> classes_ = MakeClasses(std::make_index_sequence<PoolClasses>{});
 };
 
 Pool& ThreadPool() {
@@ -191,8 +187,8 @@ Pool& ThreadPool() {
 }  // namespace
 
 void* FramePool::AllocateSlowly(std::size_t size) {
-    const std::size_t index = ClassOf(size);
-    if (!Pooled() || index >= Classes) return ::operator new(size);
+    const std::size_t index = PoolClassOf(size);
+    if (!Pooled() || index >= PoolClasses) return ::operator new(size);
     CachedWord& take = poolCaches[index].take;
     if (take.bits == 0) {
         if (poolGone) return ::operator new(size);
@@ -200,12 +196,12 @@ void* FramePool::AllocateSlowly(std::size_t size) {
     }
     const auto bit = static_cast<std::size_t>(std::countr_zero(take.bits));
     take.bits &= take.bits - 1;
-    return take.base + bit * BlockSize(index);
+    return take.base + bit * PoolBlockSize(index);
 }
 
 void FramePool::ReleaseSlowly(void* frame, std::size_t size) noexcept {
-    const std::size_t index = ClassOf(size);
-    if (!Pooled() || index >= Classes) {
+    const std::size_t index = PoolClassOf(size);
+    if (!Pooled() || index >= PoolClasses) {
         ::operator delete(frame);
         return;
     }

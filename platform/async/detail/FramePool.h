@@ -35,6 +35,11 @@ inline constexpr auto poolInverses = [] {
     return table;
 }();
 
+// A block's place from its offset within a chunk (or a word).
+inline std::size_t PoolIndexOf(std::size_t offset, std::size_t index) {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(offset) * poolInverses[index]) >> 32);
+}
+
 // This thread's cached words, one pair per size class. Constant-initialised, so that it is
 // reached without a thread-local guard, from any library.
 [[gnu::tls_model("initial-exec")]] extern constinit thread_local std::array<WordCache, PoolClasses> poolCaches;
@@ -47,13 +52,13 @@ class FramePool {
 public:
     static void* Allocate(std::size_t size) {
 #if !defined(__SANITIZE_ADDRESS__)
-        const std::size_t index = ClassOf(size);
+        const std::size_t index = PoolClassOf(size);
         if (index < PoolClasses) [[likely]] {
             CachedWord& take = poolCaches[index].take;
             if (take.bits != 0) [[likely]] {
                 const auto bit = static_cast<std::size_t>(std::countr_zero(take.bits));
                 take.bits &= take.bits - 1;
-                return take.base + bit * BlockSize(index);
+                return take.base + bit * PoolBlockSize(index);
             }
         }
 #endif
@@ -62,7 +67,7 @@ public:
 
     static void Release(void* frame, std::size_t size) noexcept {
 #if !defined(__SANITIZE_ADDRESS__)
-        const std::size_t index = ClassOf(size);
+        const std::size_t index = PoolClassOf(size);
         if (index < PoolClasses) [[likely]] {
             WordCache& cache = poolCaches[index];
             if (GiveToWord(cache.take, frame, index) || GiveToWord(cache.give, frame, index)) [[likely]]
@@ -75,24 +80,17 @@ public:
     // Under AddressSanitizer, pools this thread's frames after all: for the pool's own tests.
     static void PoolThisThread() noexcept;
 
-    static constexpr std::size_t ClassOf(std::size_t size) { return PoolClassOf(size); }
-    static constexpr std::size_t BlockSize(std::size_t index) { return PoolBlockSize(index); }
-    // A block's place from its offset within a chunk (or a word).
-    static std::size_t IndexOf(std::size_t offset, std::size_t index) {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(offset) * poolInverses[index]) >> 32);
-    }
-
+private:
     // Answers whether block lies in the cached word, setting its bit if so.
     static bool GiveToWord(CachedWord& word, const void* block, std::size_t index) {
         // Below the word, the difference wraps round to a large number.
         const std::uintptr_t offset =
             reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(word.base);
-        if (offset >= 64 * BlockSize(index) || word.base == nullptr) return false;
-        word.bits |= std::uint64_t{1} << IndexOf(offset, index);
+        if (offset >= 64 * PoolBlockSize(index) || word.base == nullptr) return false;
+        word.bits |= std::uint64_t{1} << PoolIndexOf(offset, index);
         return true;
     }
 
-private:
     // Everything the inlined cases leave: other sizes, empty or missed words, the heap.
     static void* AllocateSlowly(std::size_t size);
     static void ReleaseSlowly(void* frame, std::size_t size) noexcept;

@@ -46,24 +46,21 @@ std::shared_ptr<const CatalogData> CatalogLookup::ById(const std::string& id) co
 
 std::vector<CatalogLookup::Found> CatalogLookup::EntriesOf(const std::string& key) const {
     std::vector<Found> out;
-    for (const auto& c : catalogs_) {
-        const auto it = c->byKey.find(key);
-        if (it == c->byKey.end()) continue;
-        for (const std::size_t i : it->second) out.push_back({c, &c->entries[i]});
-    }
+    VisitEntriesOf(key, [&](const auto& catalog, const CatalogEntry& entry) {
+        out.push_back({catalog, &entry});
+        return false;
+    });
     return out;
 }
 
 std::optional<CatalogLookup::Found> CatalogLookup::FindEntry(const std::string& key, const TypeInfo& type) const {
-    // In place, without the list EntriesOf makes: this runs on every load.
-    for (const auto& c : catalogs_) {
-        const auto it = c->byKey.find(key);
-        if (it == c->byKey.end()) continue;
-        for (const std::size_t i : it->second) {
-            if (AssetTypeInfo(c->entries[i].type).IsA(type)) return Found{c, &c->entries[i]};
-        }
-    }
-    return std::nullopt;
+    // Without the list EntriesOf makes: this runs on every load.
+    std::optional<Found> found;
+    VisitEntriesOf(key, [&](const auto& catalog, const CatalogEntry& entry) {
+        if (AssetTypeInfo(entry.type).IsA(type)) found = Found{catalog, &entry};
+        return found.has_value();
+    });
+    return found;
 }
 
 std::vector<CatalogLookup::Found> CatalogLookup::WithDependencies(const std::string& key) const {

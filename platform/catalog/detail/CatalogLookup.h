@@ -51,6 +51,18 @@ public:
     std::optional<std::string> ResolvePlaceholders(const std::string& address, std::string& error) const;
 
 private:
+    // Calls visit(catalog, entry) on each entry of key, in catalog order, until it answers true.
+    template <class Visit>
+    void VisitEntriesOf(const std::string& key, Visit&& visit) const {
+        for (const auto& c : catalogs_) {
+            const auto it = c->byKey.find(key);
+            if (it == c->byKey.end()) continue;
+            for (const std::size_t i : it->second) {
+                if (visit(c, c->entries[i])) return;
+            }
+        }
+    }
+
     std::vector<std::shared_ptr<const CatalogData>> catalogs_;
     Resolver resolver_;
 };
