@@ -155,6 +155,9 @@ TEST_F(NetworkTimeTest, AnUnusableAnswerMovesOnToTheNextSourceAtOnce) {
          "String 'Mon, 06 Nov 1994 08:49:37 GMT' was not recognized as a valid DateTime because the day of week was "
          "incorrect."},
         {"/error", FirstDate, 500, LogLevel::Error, "HTTP/1.1 500 Internal Server Error"},
+        // Universal time within the range whose local time (plus 8 hours) is not.
+        {"/end", "Fri, 31 Dec 9999 20:00:00 GMT", 200, LogLevel::Error,
+         "The DateTime represented by the string is out of range."},
     };
     const std::string good = server.Add("/good", {0, SecondDate});
     for (const Case& c : cases) {
