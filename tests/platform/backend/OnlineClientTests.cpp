@@ -169,6 +169,31 @@ TEST_F(OnlineClientTest, AnonymousPlayersKeepTheirNameAndBadNamesAreRefused) {
     EXPECT_EQ(Finish(name), "Mia");
 }
 
+TEST_F(OnlineClientTest, TextThatIsNotUtf8FailsAsAnOnlineError) {
+    Initialize();
+    Task<> signIn = OnlineServices::Authentication().SignInAnonymouslyAsync();
+    Finish(signIn);
+    const std::string bad = "Mia\xff";
+    const auto expectOnlineError = [&](auto task, const char* what) {
+        StepUntil([&] { return task.IsCompleted(); });
+        try {
+            task.Result();
+            ADD_FAILURE() << what << " succeeded";
+        } catch (const OnlineError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(std::string(what) + " failed: ")) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << " failed with another error: " << e.what();
+        }
+    };
+    expectOnlineError(OnlineServices::Authentication().UpdatePlayerNameAsync(bad), "Player name update");
+    expectOnlineError(OnlineServices::RemoteConfig().Fetch({{"who", bad}}, nlohmann::json::object()),
+                      "Remote configuration fetch");
+    expectOnlineError(OnlineServices::Leaderboards().AddPlayerScoreAsync(bad, 1.0), "Leaderboard score addition");
+    EXPECT_THROW(OnlineServices::Analytics().CustomData(bad), OnlineError);
+    Task<std::string> name = OnlineServices::Authentication().GetPlayerNameAsync();
+    EXPECT_NE(Finish(name), bad);
+}
+
 class TapSdkTest : public OnlineClientTest {
 protected:
     static TapConfig Config() {
@@ -218,6 +243,9 @@ TEST_F(TapSdkTest, ALoginIsStoredOnTheDevice) {
     EXPECT_EQ(Finish(user).openId, token.openId);
     Task<TapCloudSaveResult> save = TapCloud::Save({"pd", "pd", std::chrono::system_clock::now(), ""});
     EXPECT_FALSE(Finish(save).objectId.empty());
+    Task<TapCloudSaveResult> garbled = TapCloud::Save({"pd", "\xc0\xaf", std::chrono::system_clock::now(), ""});
+    StepUntil([&] { return garbled.IsCompleted(); });
+    EXPECT_THROW(garbled.Result(), OnlineError);
     const nlohmann::json saves = nlohmann::json::parse(Files::ReadAllText(BackendFolder() / "cloud-saves.json"));
     EXPECT_EQ(saves[token.openId][0]["name"], "pd");
 }
