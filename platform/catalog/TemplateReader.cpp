@@ -268,13 +268,9 @@ private:
     }
     void Assign(EnumField t, const Json& v, const std::string& n) const {
         if (!v.is_number_integer()) Wrong(n, "an integer");
-        // Beyond 64 bits the library wraps: such a number is no value of the enumeration either.
-        const bool fits =
-            v.is_number_unsigned()
-                ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
-                : true;
-        if (!fits || !t.isValue(v.get<std::int64_t>())) Wrong(n, "one of its enumeration's values");
-        t.set(t.target, v.get<std::int64_t>());
+        const auto value = IntegerOf<std::int64_t>(v);
+        if (!value || !t.isValue(*value)) Wrong(n, "one of its enumeration's values");
+        t.set(t.target, *value);
     }
 
     Builder& builder_;
