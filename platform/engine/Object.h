@@ -37,7 +37,7 @@ public:
 
 protected:
     // Marks the object destroyed; derived types tear down their engine links.
-    virtual void DestroyNow() { destroyed_ = true; }
+    virtual void DestroyNow();
 
 private:
     friend class ObjectLifetime;

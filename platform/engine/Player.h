@@ -3,6 +3,7 @@
 #include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -87,6 +88,9 @@ public:
     const PlayerOptions& Options() const { return options_; }
     // Time::FrameCount() of this player, for layers that keep a player at hand.
     long long FrameCount() const noexcept { return frameCount_; }
+    // How many engine objects were destroyed while this player ran: a layer that keeps many
+    // objects at hand tests them only when this has changed.
+    std::uint64_t DestructionCount() const noexcept { return destructions_; }
     void SetFixedDeltaTime(double seconds) { options_.fixedDeltaTime = seconds; }
 
     // A per-player service, made on first use and destroyed with the player.
@@ -152,6 +156,8 @@ private:
 
     PlayerOptions options_;
     Player* previous_ = nullptr;
+
+    std::uint64_t destructions_ = 0;
 
     // time
     long long frameCount_ = 0;

@@ -28,7 +28,7 @@ void Report() { Player::ReportException(std::current_exception()); }
 
 }  // namespace
 
-TweenManager::TweenManager(Player& player) {
+TweenManager::TweenManager(Player& player) : player_(player) {
     player.AddPhaseHook(FramePhase::Tweens, [this] { Update(Time::DeltaTime(), Time::UnscaledDeltaTime()); });
 }
 
@@ -447,33 +447,36 @@ std::size_t TweenManager::LaneOf(Ease ease) {
 
 bool TweenManager::StepLanes(double delta) {
     bool anyLeft = false;
+    // Owners are tested only after something was destroyed: otherwise the step touches no
+    // owner but through its field.
+    const bool ownersMayBeGone = player_.DestructionCount() != ownersTestedAt_;
+    ownersTestedAt_ = player_.DestructionCount();
     for (std::size_t e = 0; e < lanes_.size(); ++e) {
         Lane& lane = lanes_[e];
         const std::size_t n = lane.slot.size();
         if (n == 0) continue;
-        lane.next.resize(n);
+        lane.previous.swap(lane.elapsed);
+        lane.elapsed.resize(n);
         lane.value.resize(n);
-        laneSteps[e](delta, n, lane.elapsed.data(), lane.inverseDuration.data(), lane.start.data(), lane.change.data(),
-                     lane.next.data(), lane.value.data());
+        laneSteps[e](delta, n, lane.previous.data(), lane.inverseDuration.data(), lane.start.data(), lane.change.data(),
+                     lane.elapsed.data(), lane.value.data());
         leaving_.clear();
-        const double* const next = lane.next.data();
+        const double* const elapsed = lane.elapsed.data();
         const float* const value = lane.value.data();
         const double* const length = lane.length.data();
         const Object* const* const owner = lane.owner.data();
         float* const* const field = lane.field.data();
-        double* const elapsed = lane.elapsed.data();
         for (std::size_t k = 0; k < n; ++k) {
-            if (Time::HasPassed(next[k], length[k]) || owner[k]->IsDestroyed()) [[unlikely]] {
+            if (Time::HasPassed(elapsed[k], length[k]) || (ownersMayBeGone && owner[k]->IsDestroyed())) [[unlikely]] {
                 leaving_.push_back(k);  // its slot's step ends it, this frame
                 continue;
             }
-            elapsed[k] = next[k];
             *field[k] = value[k];
         }
         // From the back, so that the places still to remove do not move.
         for (auto it = leaving_.rbegin(); it != leaving_.rend(); ++it) {
             const std::uint32_t index = lane.slot[*it];
-            slots_[index].elapsed = lane.elapsed[*it];
+            slots_[index].elapsed = lane.previous[*it];
             RemoveFromLane(lane, *it);
             lanePlace_[index] = 0;
         }

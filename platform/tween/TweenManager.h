@@ -176,7 +176,9 @@ private:
         std::vector<const Object*> owner;
         std::vector<double> elapsed, length;
         std::vector<float> inverseDuration, start, change;
-        std::vector<double> next;  // the value pass's results
+        // The value pass reads last frame's elapsed times from here (it swaps them in) and
+        // writes the new ones in place of the old, so that nothing is copied back.
+        std::vector<double> previous;
         std::vector<float> value;
     };
     static std::size_t LaneOf(Ease ease);
@@ -200,6 +202,9 @@ private:
     std::array<Lane, EaseCount> lanes_;
     std::vector<std::uint32_t> lanePlace_;  // per slot: 0, or its place in its lane + 1
     std::vector<std::size_t> leaving_;
+    const Player& player_;
+    // The player's count of destroyed objects when the lanes last tested their owners.
+    std::uint64_t ownersTestedAt_ = 0;
     std::uint32_t pass_ = 0;
     bool updating_ = false;
     int callbackDepth_ = 0;

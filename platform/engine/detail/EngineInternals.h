@@ -71,7 +71,13 @@ public:
         Player::Current().destroyQueue_.push_back(object);
     }
     static void DestroyNow(Object& o) { o.DestroyNow(); }
-    static void MarkDestroyed(Object& o) { o.destroyed_ = true; }
+    static void MarkDestroyed(Object& o) {
+        o.destroyed_ = true;
+        CountDestruction();
+    }
+    static void CountDestruction() {
+        if (Player* player = Player::CurrentOrNull()) ++player->destructions_;
+    }
     // Drops the references an object lists, so cycles between dead objects break.
     static void ReleaseReferences(Object& o);
 };
