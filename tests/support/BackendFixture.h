@@ -46,11 +46,17 @@ protected:
     }
 
     void StartBackend(std::string token = Token) {
+        StartBackendWith([&token](BackendOptions& options) { options.clientToken = std::move(token); });
+    }
+
+    // A backend of the fixture's defaults as adjust changes them.
+    void StartBackendWith(const std::function<void(BackendOptions&)>& adjust) {
         BackendOptions options;
         options.dataFolder = BackendFolder();
         options.clientId = ClientId;
-        options.clientToken = std::move(token);
+        options.clientToken = Token;
         options.keepJournal = true;
+        adjust(options);
         backend = std::make_unique<BackendServer>(std::move(options));
         BackendEndpoint::Current().Configure("", {ClientId, Token}, 2.0);
         BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
