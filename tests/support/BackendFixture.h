@@ -87,6 +87,18 @@ protected:
         return task.Result();
     }
 
+    // "ok" when the task succeeds, else the failure's message.
+    template <class T>
+    std::string OutcomeOf(Task<T>& task) {
+        StepUntil([&] { return task.IsCompleted(); });
+        try {
+            task.Result();
+            return "ok";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+
     // The failure's message of a task that must fail.
     template <class T>
     std::string FailureOf(Task<T>& task) {

@@ -86,13 +86,7 @@ protected:
     std::string Init() {
         Task<nlohmann::json> call =
             CallBackend("Init", backend->Address(), "services/init", nlohmann::json::object(), {ClientId, Token});
-        StepUntil([&] { return call.IsCompleted(); });
-        try {
-            call.Result();
-            return "ok";
-        } catch (const std::exception& e) {
-            return e.what();
-        }
+        return OutcomeOf(call);
     }
 };
 
