@@ -158,8 +158,6 @@ void FileData::WriteIn(const std::string& dataStr, const std::string& fileName) 
     // No zero fill: the scrambling pass writes every byte.
     const auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(dataStr.size());
     Game::ScrambleCopy(BytesOf(dataStr), bytes.get(), KeyByte());
-    // A write killed mid-way left its temporary behind; the name's next write clears it.
-    Ostrel::Files::RemoveStaleTemporaries(fullPath);
     Ostrel::Files::WriteAtomically(fullPath, std::span<const std::uint8_t>(bytes.get(), dataStr.size()));
 }
 
@@ -180,7 +178,6 @@ std::string FileData::GetD(const std::string& fileName) {
 
 void FileData::WriteInBytes(std::span<std::uint8_t> bs, const std::string& fullPath) {
     Game::ScrambleBytes(bs, KeyByte());
-    Ostrel::Files::RemoveStaleTemporaries(fullPath);
     Ostrel::Files::WriteAtomically(fullPath, std::span<const std::uint8_t>(bs));
 }
 

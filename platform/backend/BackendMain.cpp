@@ -1,12 +1,13 @@
 // The local backend as a program of its own, for a player whose settings name its address.
 //
 // usage: backend --data DIR --settings FILE [--host ADDRESS] [--port N] [--behaviour FILE]
-//   ADDRESS: loopback (the default, 127.0.0.1) or a private IPv4 address.
+//   ADDRESS: loopback (the default, 127.0.0.1; "localhost" stands for it) or a private IPv4
+//   address, in dotted decimal as inet_pton reads it (no leading zeros, no shorter forms),
+//   bound exactly as checked.
 //   The game's client id and token are read from the settings file, never from the command
 //   line, where other users of the machine could read them.
 
 #include <csignal>
-#include <cstdio>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "platform/backend/BackendServer.h"
 #include "platform/backend/BackendSettings.h"
+#include "platform/engine/SettingRules.h"
 
 namespace {
 
@@ -25,15 +27,14 @@ void RequestStop(int) { stopRequested = 1; }
 constexpr const char* Usage =
     "usage: backend --data DIR --settings FILE [--host ADDRESS] [--port N] [--behaviour FILE]";
 
-// Plain HTTP with a bearer token belongs on this machine or a private network only.
-bool IsLoopbackOrPrivate(const std::string& host) {
-    if (host == "localhost") return true;
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    char rest = 0;
-    if (std::sscanf(host.c_str(), "%u.%u.%u.%u%c", &a, &b, &c, &d, &rest) != 4 || a > 255 || b > 255 || c > 255 ||
-        d > 255)
-        return false;
-    return a == 127 || a == 10 || (a == 172 && b >= 16 && b <= 31) || (a == 192 && b == 168);
+// Plain HTTP with a bearer token belongs on this machine or a private network only. The
+// settings' rule reads the address with inet_pton, and what it accepted is what is bound:
+// "010.0.0.1" is refused rather than read as 10.0.0.1 here and bound as 8.0.0.1.
+std::string LoopbackOrPrivateHost(const std::string& host) {
+    if (host == "localhost") return "127.0.0.1";
+    const auto rule = Ostrel::SettingRules::PrivateOrLoopbackIpv4();
+    if (!rule.accepts(host)) throw std::invalid_argument("--host must be " + rule.expected + ", not " + host);
+    return host;
 }
 
 Ostrel::BackendOptions Parse(const std::vector<std::string>& args) {
@@ -48,9 +49,7 @@ Ostrel::BackendOptions Parse(const std::vector<std::string>& args) {
         } else if (name == "--settings") {
             settings = value;
         } else if (name == "--host") {
-            if (!IsLoopbackOrPrivate(value))
-                throw std::invalid_argument("--host must be a loopback or private IPv4 address, not " + value);
-            options.host = value;
+            options.host = LoopbackOrPrivateHost(value);
         } else if (name == "--behaviour") {
             options.behaviourFile = value;
         } else if (name == "--port") {
@@ -81,12 +80,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.log = [](std::string_view line) { std::cout << line << std::endl; };
+    options.warn = [](std::string_view line) { std::cout << "backend: " << line << std::endl; };
     std::signal(SIGINT, RequestStop);
     std::signal(SIGTERM, RequestStop);
     try {
         Ostrel::BackendServer server(std::move(options));
-        if (const std::string problem = server.Behaviour().Problem(); !problem.empty())
-            std::cout << "backend: " << problem << std::endl;
         std::cout << "backend: listening on " << server.Address() << std::endl;
         while (stopRequested == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         std::cout << "backend: stopping" << std::endl;

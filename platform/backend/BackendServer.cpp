@@ -1,15 +1,21 @@
 #include "platform/backend/BackendServer.h"
 
-#include <httplib.h>
+#include <netdb.h>
+#include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 
 #include "platform/backend/BackendProtocol.h"
+#include "platform/backend/detail/BackendJson.h"
+#include "platform/backend/detail/BoundedHttpServer.h"
+#include "platform/engine/Files.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/PrintableText.h"
 
 namespace Ostrel {
 namespace {
@@ -35,12 +41,9 @@ std::string HttpDate() {
     return text;
 }
 
-// Compares without stopping at the first difference, so timing tells nothing of the token.
+// Compares in constant time, so timing tells nothing of the token (its length is no secret).
 bool SameSecret(std::string_view a, std::string_view b) {
-    unsigned char difference = a.size() == b.size() ? 0 : 1;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
-    return difference == 0;
+    return a.size() == b.size() && sodium_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 std::string Text(const nlohmann::json& body, const char* key, std::size_t maxLength = 256) {
@@ -80,30 +83,53 @@ bool IsValidPlayerName(const std::string& name) {
 
 nlohmann::json ErrorBody(const std::string& message) { return {{"error", message}}; }
 
+// Device ids are keys of the state files and fields of analytics records.
+bool IsDeviceId(const std::string& id) {
+    return !id.empty() && id.size() <= 128 &&
+           std::all_of(id.begin(), id.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+std::function<void(std::string_view)> Warner(std::function<void(std::string_view)> warn) {
+    if (warn) return warn;
+    return [](std::string_view line) { Log::WriteToStandardOutput(LogLevel::Warning, line); };
+}
+
 }  // namespace
 
 BackendServer::BackendServer(BackendOptions givenOptions)
     : options_(std::move(givenOptions)),
       store_(options_.dataFolder),
-      behaviour_(options_.behaviourFile.empty() ? options_.dataFolder / "behaviour.json" : options_.behaviourFile),
-      server_(std::make_unique<httplib::Server>()) {
-    server_->set_payload_max_length(1 << 20);
+      behaviour_(options_.behaviourFile.empty() ? options_.dataFolder / "behaviour.json" : options_.behaviourFile,
+                 [warn = Warner(options_.warn)](const std::string& problem) { warn(problem); }),
+      server_(std::make_unique<BoundedHttpServer>(
+          options_.limits, [](httplib::Response& response, const std::string& reason) {
+              response.set_content(ErrorBody(reason).dump(), Protocol::JsonType);
+              response.set_header("Date", HttpDate());
+          })) {
+    // A broken behaviour file is said at once, not at the first call.
+    behaviour_.Problem();
     // An idle connection holds up Stop for at most this long.
     server_->set_keep_alive_timeout(1);
     // Headers and body leave in separate writes; without this each answer waits for a delayed ACK.
     server_->set_tcp_nodelay(true);
-    server_->set_post_routing_handler(
-        [](const httplib::Request&, httplib::Response& response) { response.set_header("Date", HttpDate()); });
+    server_->set_post_routing_handler([](const httplib::Request&, httplib::Response& response) {
+        if (!response.has_header("Date")) response.set_header("Date", HttpDate());
+    });
     if (options_.log) {
         server_->set_logger([log = options_.log](const httplib::Request& request, const httplib::Response& response) {
-            log("backend: " + request.method + " " + request.path + " " + std::to_string(response.status));
+            // The path arrives decoded: a %0A in it must not start a log line of its own.
+            log("backend: " + PrintableText(request.method.empty() ? "-" : request.method) + " " +
+                PrintableText(request.path.empty() ? "-" : request.path) + " " + std::to_string(response.status));
         });
     }
     AddRoutes();
-    port_ = options_.port == 0 ? server_->bind_to_any_port(options_.host)
-                               : (server_->bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    // The host is bound as written: a numeric address, never a name to look up.
+    port_ = options_.port == 0
+                ? server_->bind_to_any_port(options_.host, AI_NUMERICHOST)
+                : (server_->bind_to_port(options_.host, options_.port, AI_NUMERICHOST) ? options_.port : -1);
     if (port_ <= 0)
         throw std::runtime_error("the backend cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    server_->WidenBacklog();
     thread_ = std::thread([this] { server_->listen_after_bind(); });
     while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
@@ -155,9 +181,16 @@ void BackendServer::Route(const std::string& operation, Handler handler) {
                                                           : "the game's client id or client token is not accepted"));
             return;
         }
-        nlohmann::json body = nlohmann::json::parse(request.body, nullptr, false);
+        if (request.body.size() > options_.limits.maxBodyBytes) {
+            answer(413, ErrorBody("the request body is larger than " + std::to_string(options_.limits.maxBodyBytes) +
+                                  " bytes"));
+            return;
+        }
+        std::string problem;
+        const nlohmann::json body = BackendJson::Parse(request.body, problem);
         if (body.is_discarded() || !body.is_object()) {
-            answer(400, ErrorBody("the request body is not one JSON object"));
+            answer(400, ErrorBody(body.is_discarded() ? "the request body cannot be read: " + problem
+                                                      : "the request body is not one JSON object"));
             return;
         }
         if (options_.keepJournal) {
@@ -206,7 +239,8 @@ void BackendServer::AddRoutes() {
     });
 
     const auto device = [](const std::string& id) {
-        if (id.empty() || id.size() > 128) throw Refusal{400, "the call names no device"};
+        if (id.empty()) throw Refusal{400, "the call names no device"};
+        if (!IsDeviceId(id)) throw Refusal{400, "the device id must be 1 to 128 printable characters without blanks"};
         return id;
     };
 
@@ -214,21 +248,22 @@ void BackendServer::AddRoutes() {
     Route("tap/token", [this, device](const nlohmann::json&, const std::string& id) {
         const auto login = store_.StoredLogin(device(id));
         if (!login) throw Refusal{404, "no login is stored on this device"};
-        return nlohmann::json{{"accessToken", (*login)["accessToken"]}, {"openId", (*login)["openId"]}};
+        return nlohmann::json{{"accessToken", login->at("accessToken")}, {"openId", login->at("openId")}};
     });
     Route("tap/login", [this, device](const nlohmann::json&, const std::string& id) {
         nlohmann::json profile = behaviour_.Section("profile");
         const nlohmann::json account =
             store_.Login(device(id), profile.is_object() ? profile : nlohmann::json::object());
-        return nlohmann::json{
-            {"accessToken", account["accessToken"]}, {"openId", account["openId"]}, {"nickname", account["nickname"]}};
+        return nlohmann::json{{"accessToken", account.at("accessToken")},
+                              {"openId", account.at("openId")},
+                              {"nickname", account.at("nickname")}};
     });
     Route("tap/profile", [this](const nlohmann::json& body, const std::string&) {
         const nlohmann::json account = TapAccount(body);
-        return nlohmann::json{{"nickname", account["nickname"]},
-                              {"openId", account["openId"]},
+        return nlohmann::json{{"nickname", account.at("nickname")},
+                              {"openId", account.at("openId")},
                               {"avatar", ""},
-                              {"unionId", account["objectId"]},
+                              {"unionId", account.at("objectId")},
                               {"email", ""},
                               {"emailVerified", false}};
     });
@@ -250,8 +285,9 @@ void BackendServer::AddRoutes() {
     });
     Route("tap/cloud-user", [this](const nlohmann::json& body, const std::string&) {
         const nlohmann::json account = TapAccount(body);
-        return nlohmann::json{
-            {"objectId", account["objectId"]}, {"openId", account["openId"]}, {"nickname", account["nickname"]}};
+        return nlohmann::json{{"objectId", account.at("objectId")},
+                              {"openId", account.at("openId")},
+                              {"nickname", account.at("nickname")}};
     });
     Route("tap/cloud-save", [this](const nlohmann::json& body, const std::string&) {
         const nlohmann::json account = TapAccount(body);
@@ -261,7 +297,7 @@ void BackendServer::AddRoutes() {
                                  {"summary", Text(body, "summary", 1000)},
                                  {"modifiedAt", body["modifiedAt"]},
                                  {"gameFilePath", Text(body, "gameFilePath", 4096)}};
-        return store_.AddCloudSave(account["openId"].get<std::string>(), std::move(record));
+        return store_.AddCloudSave(account.at("openId").get<std::string>(), std::move(record));
     });
 
     // The online services.
@@ -269,14 +305,14 @@ void BackendServer::AddRoutes() {
     Route("services/auth/sign-in",
           [this, device](const nlohmann::json&, const std::string& id) { return store_.SignIn(device(id)); });
     Route("services/auth/name", [this](const nlohmann::json& body, const std::string&) {
-        return nlohmann::json{{"name", Session(body)["name"]}};
+        return nlohmann::json{{"name", Session(body).at("name")}};
     });
     Route("services/auth/update-name", [this](const nlohmann::json& body, const std::string&) {
         const nlohmann::json player = Session(body);
         const std::string name = Text(body, "name", 256);
         if (!IsValidPlayerName(name))
             throw Refusal{400, "the player name must be 1 to 50 characters without blanks or control characters"};
-        return nlohmann::json{{"name", store_.SetPlayerName(player["playerId"].get<std::string>(), name)}};
+        return nlohmann::json{{"name", store_.SetPlayerName(player.at("playerId").get<std::string>(), name)}};
     });
     Route("services/remote-config", [this](const nlohmann::json& body, const std::string&) {
         for (const char* key : {"userAttributes", "appAttributes"}) {
@@ -286,11 +322,17 @@ void BackendServer::AddRoutes() {
         nlohmann::json config = behaviour_.Section("remoteConfig");
         if (!config.is_object()) {
             const std::filesystem::path file = options_.dataFolder / "remote-config.json";
-            std::ifstream in(file, std::ios::binary);
-            config = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-            if (in && (config.is_discarded() || !config.is_object()))
-                throw Refusal{500, "the remote configuration file is damaged"};
-            if (!in) config = {{"MinVersion_CNTapTap", 1}};
+            std::error_code missing;
+            if (!std::filesystem::exists(file, missing))
+                return nlohmann::json{{"config", {{"MinVersion_CNTapTap", 1}}}};
+            std::string problem = "it is not one JSON object";
+            try {
+                config = BackendJson::Parse(Files::ReadAllText(file), problem);
+            } catch (const std::exception& e) {
+                problem = e.what();
+            }
+            if (!config.is_object())
+                throw Refusal{500, "the remote configuration file " + file.string() + " is damaged: " + problem};
         }
         return nlohmann::json{{"config", config}};
     });
@@ -300,7 +342,7 @@ void BackendServer::AddRoutes() {
     Route("services/analytics/events", [this](const nlohmann::json& body, const std::string& id) {
         if (!body.contains("events") || !body["events"].is_array() || body["events"].size() > 1000)
             throw Refusal{400, "\"events\" must be an array of at most 1000 events"};
-        const std::string player = body.contains("session") ? Session(body)["playerId"].get<std::string>() : "";
+        const std::string player = body.contains("session") ? Session(body).at("playerId").get<std::string>() : "";
         std::vector<nlohmann::json> records;
         for (const nlohmann::json& event : body["events"]) {
             if (!event.is_object()) throw Refusal{400, "each event must be an object"};
@@ -323,7 +365,7 @@ void BackendServer::AddRoutes() {
         return nlohmann::json{{"stored", records.size()}};
     });
     Route("services/leaderboards/player-score", [this](const nlohmann::json& body, const std::string&) {
-        const std::string player = Session(body)["playerId"].get<std::string>();
+        const std::string player = Session(body).at("playerId").get<std::string>();
         const std::string board = Identifier(body, "leaderboardId");
         const auto entry = store_.PlayerEntry(board, player);
         if (!entry) throw Refusal{404, "the player has no score on leaderboard '" + board + "'"};
@@ -340,7 +382,7 @@ void BackendServer::AddRoutes() {
                               {"results", nlohmann::json::array()}};
     });
     Route("services/leaderboards/player-range", [this](const nlohmann::json& body, const std::string&) {
-        const std::string player = Session(body)["playerId"].get<std::string>();
+        const std::string player = Session(body).at("playerId").get<std::string>();
         const std::string board = Identifier(body, "leaderboardId");
         const auto range = store_.Range(board, player, Integer(body, "rangeLimit", 5, 0, 50));
         if (!range) throw Refusal{404, "the player has no score on leaderboard '" + board + "'"};
@@ -352,7 +394,7 @@ void BackendServer::AddRoutes() {
                              Integer(body, "limit", 10, 1, 1000));
     });
     Route("services/leaderboards/add-score", [this](const nlohmann::json& body, const std::string&) {
-        const std::string player = Session(body)["playerId"].get<std::string>();
+        const std::string player = Session(body).at("playerId").get<std::string>();
         const std::string board = Identifier(body, "leaderboardId");
         if (!body.contains("score") || !body["score"].is_number() || !std::isfinite(body["score"].get<double>()))
             throw Refusal{400, "\"score\" must be a finite number"};

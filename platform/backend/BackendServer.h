@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "platform/backend/BackendBehaviour.h"
+#include "platform/backend/BackendLimits.h"
 #include "platform/backend/BackendStore.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace Ostrel {
+
+class BoundedHttpServer;
 
 struct BackendOptions {
     // State files (and, unless named otherwise, "behaviour.json") live here.
@@ -29,10 +28,17 @@ struct BackendOptions {
     // The game's credentials; a backend without a token refuses every call.
     std::string clientId;
     std::string clientToken;
+    // A numeric IPv4 address, bound as it is written (no name is looked up).
     std::string host = "127.0.0.1";
     int port = 0;  // 0: any free port
-    // One line per call (method, path, status); never a header or a body.
+    // One line per call (method, path, status), control characters escaped; never a header
+    // or a body.
     std::function<void(std::string_view)> log;
+    // Problems with the files of the data folder met while running (a refused behaviour
+    // file), one line each naming the file, from whichever thread meets them; none: the
+    // engine's standard-output log, as a warning.
+    std::function<void(std::string_view)> warn;
+    BackendLimits limits;
     // Keeps every call in memory for Journal() (tests); off, memory does not grow with calls.
     bool keepJournal = false;
 };
@@ -46,7 +52,8 @@ struct BackendCall {
 
 // The local backend of the game platform and the online services: an HTTP server on its own
 // threads, answering the calls of BackendProtocol from a BackendStore, as the behaviour file
-// scripts. Every answer carries a Date header. Stops when destroyed.
+// scripts. Every answer carries a Date header; every request is held to the options' limits.
+// Stops when destroyed.
 class BackendServer {
 public:
     // Opens the store and starts listening; throws BackendStoreError or std::runtime_error.
@@ -78,7 +85,7 @@ private:
     BackendOptions options_;
     BackendStore store_;
     BackendBehaviour behaviour_;
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<BoundedHttpServer> server_;
     std::thread thread_;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

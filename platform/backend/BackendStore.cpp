@@ -1,13 +1,17 @@
 #include "platform/backend/BackendStore.h"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-
 #include <utility>
 
+#include "platform/backend/detail/BackendJson.h"
+#include "platform/backend/detail/BackendStateShape.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/Hex.h"
 
 namespace Ostrel {
 namespace {
@@ -17,29 +21,17 @@ constexpr const char* PlayersFile = "services-players.json";
 constexpr const char* BoardsFile = "leaderboards.json";
 constexpr const char* CloudSavesFile = "cloud-saves.json";
 
-constexpr char HexDigits[] = "0123456789abcdef";
-
-std::string Hex(const unsigned char* bytes, std::size_t size) {
-    std::string text;
-    text.reserve(size * 2);
-    for (std::size_t i = 0; i < size; ++i) {
-        text.push_back(HexDigits[bytes[i] >> 4]);
-        text.push_back(HexDigits[bytes[i] & 0x0f]);
-    }
-    return text;
-}
-
 std::string RandomHex(std::size_t digits) {
-    std::string bytes((digits + 1) / 2, '\0');
+    std::vector<std::uint8_t> bytes((digits + 1) / 2);
     randombytes_buf(bytes.data(), bytes.size());
-    return Hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()).substr(0, digits);
+    return ToHex(bytes).substr(0, digits);
 }
 
 // Tokens are kept as digests only: the state files never hold a usable token.
 std::string Digest(const std::string& token) {
-    unsigned char digest[crypto_hash_sha256_BYTES];
+    std::uint8_t digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256(digest, reinterpret_cast<const unsigned char*>(token.data()), token.size());
-    return Hex(digest, sizeof digest);
+    return ToHex(digest);
 }
 
 long long NowMilliseconds() {
@@ -47,45 +39,66 @@ long long NowMilliseconds() {
         .count();
 }
 
-std::FILE* OpenLog(const std::filesystem::path& path) {
-    std::FILE* file = std::fopen(path.c_str(), "ab");
-    if (file == nullptr) throw BackendStoreError("cannot open the analytics log " + path.string());
-    return file;
-}
-
 }  // namespace
 
-BackendStore::BackendStore(std::filesystem::path folderPath)
-    : folder_(std::move(folderPath)), analytics(nullptr, &std::fclose) {
+BackendStore::BackendStore(std::filesystem::path folderPath) : folder_(std::move(folderPath)) {
     if (sodium_init() < 0) throw BackendStoreError("the backend's random source cannot be started");
     std::error_code error;
     std::filesystem::create_directories(folder_, error);
     if (error)
         throw BackendStoreError("cannot make the backend data folder " + folder_.string() + ": " + error.message());
-    accounts_ = Load(AccountsFile);
-    players_ = Load(PlayersFile);
-    boards_ = Load(BoardsFile);
-    cloudSaves_ = Load(CloudSavesFile);
-    analytics.reset(OpenLog(folder_ / AnalyticsLogName));
+    accounts_ = Load(AccountsFile, BackendStateShape::AccountsProblem);
+    players_ = Load(PlayersFile, BackendStateShape::PlayersProblem);
+    boards_ = Load(BoardsFile, BackendStateShape::BoardsProblem);
+    cloudSaves_ = Load(CloudSavesFile, BackendStateShape::CloudSavesProblem);
+    OpenLog();
 }
 
 BackendStore::~BackendStore() = default;
 
-nlohmann::json BackendStore::Load(const char* name) const {
+void BackendStore::OpenLog() {
+    const std::filesystem::path path = folder_ / AnalyticsLogName;
+    FileDescriptor log{::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644)};
+    struct stat info {};
+    if (log.Get() < 0 || ::fstat(log.Get(), &info) != 0)
+        throw BackendStoreError("cannot open the analytics log " + path.string());
+    // A run killed mid-append left its last record cut short: the next batch ends that line
+    // first, so that only the cut record is lost.
+    if (info.st_size > 0) {
+        char last = '\n';
+        if (::pread(log.Get(), &last, 1, info.st_size - 1) != 1)
+            throw BackendStoreError("cannot read the analytics log " + path.string());
+        logLineOpen_ = last != '\n';
+    }
+    analytics_.emplace(log.Release());
+}
+
+nlohmann::json BackendStore::Load(const char* name, std::string (*problemOf)(const nlohmann::json&)) const {
     const std::filesystem::path path = folder_ / name;
-    if (!std::filesystem::exists(path)) return nlohmann::json::object();
-    std::ifstream in(path, std::ios::binary);
-    nlohmann::json state = nlohmann::json::parse(in, nullptr, false);
-    if (!in.good() && !in.eof()) throw BackendStoreError("cannot read the backend state file " + path.string());
-    if (state.is_discarded() || !state.is_object())
-        throw BackendStoreError("the backend state file " + path.string() +
-                                " is damaged (not one JSON object); it was left as it is");
+    std::error_code error;
+    if (!std::filesystem::exists(path, error) && !error) return nlohmann::json::object();
+    std::string text;
+    try {
+        text = Files::ReadAllText(path);
+    } catch (const std::exception& e) {
+        throw BackendStoreError("cannot read the backend state file " + path.string() + ": " + e.what());
+    }
+    const auto damaged = [&path](const std::string& why) {
+        return BackendStoreError("the backend state file " + path.string() + " is damaged (" + why +
+                                 "); it was left as it is");
+    };
+    std::string problem;
+    const nlohmann::json state = BackendJson::Parse(text, problem);
+    if (state.is_discarded()) throw damaged(problem);
+    if (!state.is_object()) throw damaged("not one JSON object");
+    if (problem = problemOf(state); !problem.empty()) throw damaged(problem);
     return state;
 }
 
 void BackendStore::Save(const char* name, const nlohmann::json& state) const {
     try {
-        Files::WriteAtomically(folder_ / name, state.dump(1) + "\n");
+        // Compact: a file's size follows what it holds, never how deep it nests.
+        Files::WriteAtomically(folder_ / name, state.dump() + "\n");
     } catch (const std::exception& e) {
         throw BackendStoreError("cannot write the backend state file " + (folder_ / name).string() + ": " + e.what());
     }
@@ -221,9 +234,9 @@ std::vector<nlohmann::json> BackendStore::Ranked(const std::string& board) const
         }
     }
     std::stable_sort(entries.begin(), entries.end(), [](const nlohmann::json& a, const nlohmann::json& b) {
-        const double sa = a["score"].get<double>(), sb = b["score"].get<double>();
+        const double sa = a.at("score").get<double>(), sb = b.at("score").get<double>();
         if (sa != sb) return sa > sb;
-        return a["updatedTime"].get<long long>() < b["updatedTime"].get<long long>();
+        return a.at("updatedTime").get<long long>() < b.at("updatedTime").get<long long>();
     });
     for (std::size_t i = 0; i < entries.size(); ++i) entries[i]["rank"] = static_cast<int>(i);
     return entries;
@@ -233,7 +246,7 @@ nlohmann::json BackendStore::AddScore(const std::string& board, const std::strin
     const std::lock_guard lock(mutex_);
     nlohmann::json next = boards_;
     nlohmann::json& entry = next[board][playerId];
-    if (!entry.is_object() || entry["score"].get<double>() < score) {
+    if (!entry.is_object() || entry.at("score").get<double>() < score) {
         entry = {{"score", score}, {"updatedTime", NowMilliseconds()}};
         Save(BoardsFile, next);
         boards_ = std::move(next);
@@ -285,14 +298,19 @@ void BackendStore::AppendEvents(const std::vector<nlohmann::json>& events) {
         lines += '\n';
     }
     const std::lock_guard lock(mutex_);
-    // After a failed append the last line may be cut short: end it first, so that only that
-    // record is lost and the next one starts a line of its own.
+    // After a failed or cut append the last line may be cut short: end it first, so that only
+    // that record is lost and the next one starts a line of its own.
     if (logLineOpen_) lines.insert(lines.begin(), '\n');
-    const bool written = std::fwrite(lines.data(), 1, lines.size(), analytics.get()) == lines.size();
-    const bool flushed = std::fflush(analytics.get()) == 0;
-    logLineOpen_ = !(written && flushed);
-    if (logLineOpen_)
-        throw BackendStoreError("cannot append to the analytics log " + (folder_ / AnalyticsLogName).string());
+    const std::filesystem::path path = folder_ / AnalyticsLogName;
+    // The batch goes out in one write: a kill lands before it, after it, or (rarely, on a
+    // huge batch) inside the one record it cuts.
+    logLineOpen_ = true;
+    try {
+        Files::WriteAll(analytics_->Get(), lines, path);
+    } catch (const std::exception& e) {
+        throw BackendStoreError("cannot append to the analytics log " + path.string() + ": " + e.what());
+    }
+    logLineOpen_ = false;
 }
 
 }  // namespace Ostrel

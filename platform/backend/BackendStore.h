@@ -2,15 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/EngineError.h"
+#include "platform/engine/FileDescriptor.h"
 
 namespace Ostrel {
 
@@ -20,11 +19,13 @@ public:
     using EngineError::EngineError;
 };
 
-// The backend's state, kept in files under one data folder. Each record file is replaced
-// atomically on every change, so a crash leaves the old or the new state whole; the
-// analytics log is appended one JSON object a line and flushed after each batch. A file
-// that exists but cannot be read stops the store from opening rather than being replaced.
-// Access tokens and sessions are stored as SHA-256 digests only. Safe from any thread.
+// The backend's state, kept in files under one data folder (their shapes:
+// detail/BackendStateShape.h). Each record file is replaced atomically on every change, in
+// compact JSON, so a crash leaves the old or the new state whole; the analytics log is
+// appended one JSON object a line, each batch in one write. A file that exists but cannot be
+// read, or does not have its shape to the last field, stops the store from opening rather
+// than being replaced. Access tokens and sessions are stored as SHA-256 digests only. Safe
+// from any thread.
 class BackendStore {
 public:
     explicit BackendStore(std::filesystem::path folder);
@@ -55,13 +56,15 @@ public:
     nlohmann::json Scores(const std::string& board, int offset, int limit);
     std::optional<nlohmann::json> Range(const std::string& board, const std::string& playerId, int rangeLimit);
 
-    // Appends each event as one line and flushes.
+    // Appends each event as one line, the batch in one write; a log whose last line a killed
+    // run cut short gets that line ended first.
     void AppendEvents(const std::vector<nlohmann::json>& events);
 
     static constexpr const char* AnalyticsLogName = "analytics.log";
 
 private:
-    nlohmann::json Load(const char* name) const;
+    nlohmann::json Load(const char* name, std::string (*problemOf)(const nlohmann::json&)) const;
+    void OpenLog();
     void Save(const char* name, const nlohmann::json& state) const;
     std::vector<nlohmann::json> Ranked(const std::string& board) const;
 
@@ -71,7 +74,7 @@ private:
     nlohmann::json players_;
     nlohmann::json boards_;
     nlohmann::json cloudSaves_;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> analytics;
+    std::optional<FileDescriptor> analytics_;
     bool logLineOpen_ = false;
 };
 

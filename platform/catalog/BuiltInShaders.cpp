@@ -1,27 +1,16 @@
 #include "platform/catalog/BuiltInShaders.h"
 
-#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/catalog/BuiltInResources.h"
+#include "platform/catalog/detail/ShaderDeclaration.h"
 #include "platform/engine/Files.h"
 #include "platform/engine/Log.h"
 
 namespace Ostrel {
-
-namespace {
-
-std::string Trimmed(std::string text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-    return text;
-}
-
-}  // namespace
 
 Ref<Shader> BuiltInShaders::Find(std::string_view name) {
     if (Ref<Shader> registered = Shader::Find(name)) return registered;
@@ -33,14 +22,9 @@ Ref<Shader> BuiltInShaders::Find(std::string_view name) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error)) return {};
     try {
-        std::string declared = Files::ReadAllText(file);
-        std::vector<std::string> properties;
-        if (!declared.empty() && declared.front() == '{') {
-            const auto doc = nlohmann::json::parse(declared);
-            declared = doc.at("name").get<std::string>();
-            if (doc.contains("properties")) properties = doc["properties"].get<std::vector<std::string>>();
-        }
-        declared = Trimmed(std::move(declared));
+        ShaderDeclaration declaration = ReadShaderDeclaration(Files::ReadAllText(file), file.filename().string());
+        const std::string& declared = declaration.name;
+        std::vector<std::string>& properties = declaration.properties;
         if (declared != wanted) {
             Log::Error("built-in shader file " + file.filename().string() + " names '" + declared + "', not '" +
                        wanted + "'");

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/engine/JsonNesting.h"
+#include "platform/engine/PrintableText.h"
 
 namespace Ostrel {
 namespace {
@@ -60,7 +61,7 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
     data.id = Text(doc, "id", where, true);
     if (const std::string problem = ContentPath::Problem(data.id);
         !problem.empty() || data.id.find('/') != std::string::npos) {
-        throw CatalogFormatError(where + ": id '" + ContentPath::Printable(data.id) + "' is not a plain name");
+        throw CatalogFormatError(where + ": id '" + PrintableText(data.id) + "' is not a plain name");
     }
     // Each catalog's downloads sit in a cache folder named by its id, beside the cache's own
     // folder of updated catalogs, which no catalog may take.
@@ -87,7 +88,7 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
         if (!types.contains(e.type)) throw CatalogFormatError(at + ": unknown asset type '" + e.type + "'");
         e.file = Text(j, "file", at, true);
         if (const std::string problem = ContentPath::Problem(e.file); !problem.empty()) {
-            throw CatalogFormatError(at + ": file '" + ContentPath::Printable(e.file) + "': " + problem);
+            throw CatalogFormatError(at + ": file '" + PrintableText(e.file) + "': " + problem);
         }
         e.labels = TextList(j, "labels", at);
         e.dependencies = TextList(j, "dependencies", at);

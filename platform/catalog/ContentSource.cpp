@@ -4,6 +4,7 @@
 
 #include "platform/engine/Files.h"
 #include "platform/engine/Hex.h"
+#include "platform/engine/PrintableText.h"
 
 namespace Ostrel {
 
@@ -25,24 +26,11 @@ std::string Problem(std::string_view path) {
     }
     return {};
 }
-std::string Printable(std::string_view path) {
-    std::string out;
-    for (const char c : path) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            out += "\\x";
-            AppendHex(out, u);
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
 }  // namespace ContentPath
 
 std::vector<std::uint8_t> LocalFolderSource::Read(std::string_view file) const {
     if (const std::string problem = ContentPath::Problem(file); !problem.empty()) {
-        throw ContentSourceError("file '" + ContentPath::Printable(file) + "': " + problem);
+        throw ContentSourceError("file '" + PrintableText(file) + "': " + problem);
     }
     const std::filesystem::path path = folder_ / std::filesystem::path(std::string(file));
     try {
@@ -57,7 +45,7 @@ std::vector<std::uint8_t> LocalFolderSource::Read(std::string_view file) const {
 
 std::vector<std::uint8_t> MemorySource::Read(std::string_view file) const {
     if (const std::string problem = ContentPath::Problem(file); !problem.empty()) {
-        throw ContentSourceError("file '" + ContentPath::Printable(file) + "': " + problem);
+        throw ContentSourceError("file '" + PrintableText(file) + "': " + problem);
     }
     const auto it = files_.find(file);
     if (it == files_.end()) throw ContentSourceError("file '" + std::string(file) + "' is missing in memory");

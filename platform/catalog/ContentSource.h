@@ -61,8 +61,6 @@ namespace ContentPath {
 // not absolute, no backslash, colon or NUL. Answers why not, or an empty text.
 std::string Problem(std::string_view path);
 inline bool IsSafe(std::string_view path) { return Problem(path).empty(); }
-// The path for an error text, control characters written as \xNN.
-std::string Printable(std::string_view path);
 }  // namespace ContentPath
 
 // Lowercase hexadecimal SHA-256.

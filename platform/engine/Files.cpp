@@ -31,7 +31,7 @@ int InjectedFault(WriteStep step, const std::filesystem::path& path) {
     return error;
 }
 
-void WriteAll(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path) {
+void WriteEvery(int fd, const std::uint8_t* data, std::size_t size, const std::filesystem::path& path) {
     while (size > 0) {
         const ssize_t written = InjectedFault(WriteStep::Write, path) != 0 ? -1 : ::write(fd, data, size);
         if (written < 0) {
@@ -126,6 +126,8 @@ void WriteAtomically(const std::filesystem::path& path, std::span<const std::uin
         errno = EISDIR;
         Fail("cannot replace a folder", path);
     }
+    // Writers killed mid-write leave their temporaries behind; each write of the name clears them.
+    RemoveStaleTemporaries(path);
     // A name left behind by a process killed mid-write is passed over.
     std::filesystem::path temporary;
     int opened = -1;
@@ -139,7 +141,7 @@ void WriteAtomically(const std::filesystem::path& path, std::span<const std::uin
     FileDescriptor fd{opened};
     if (fd.Get() < 0) Fail("cannot create file", temporary);
     try {
-        WriteAll(fd.Get(), bytes.data(), bytes.size(), temporary);
+        WriteEvery(fd.Get(), bytes.data(), bytes.size(), temporary);
         if (InjectedFault(WriteStep::FileFlush, temporary) != 0 || ::fsync(fd.Get()) != 0)
             Fail("flush failed", temporary);
         // A failed close still releases the descriptor.
@@ -172,6 +174,10 @@ int InjectedWriteFaults::FaultFor(WriteStep step, const std::filesystem::path& p
     return decide_ ? decide_(step, path) : 0;
 }
 
+void WriteAll(int fd, std::string_view text, const std::filesystem::path& path) {
+    WriteEvery(fd, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), path);
+}
+
 void WriteAtomically(const std::filesystem::path& path, std::string_view text) {
     WriteAtomically(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
@@ -180,7 +186,7 @@ void WriteNewPrivate(const std::filesystem::path& path, std::span<const std::uin
     FileDescriptor fd{::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
     if (fd.Get() < 0) Fail("refusing to write a new private file over", path);
     try {
-        WriteAll(fd.Get(), bytes.data(), bytes.size(), path);
+        WriteEvery(fd.Get(), bytes.data(), bytes.size(), path);
         if (::fsync(fd.Get()) != 0) Fail("flush failed", path);
         if (::close(fd.Release()) != 0) Fail("close failed", path);
     } catch (...) {

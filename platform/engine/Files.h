@@ -23,12 +23,19 @@ public:
 // but the rename may not outlive a power loss, so the call throws FolderFlushError ("folder
 // flush failed", with the platform's error; a file system that offers no folder flush,
 // EINVAL, is no failure).
+// Temporaries of path that writers killed mid-write left behind are removed first
+// (RemoveStaleTemporaries), so that kills never pile them up.
 void WriteAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 void WriteAtomically(const std::filesystem::path& path, std::string_view text);
 
 // Writes bytes to a new file that its owner alone may read (a secret key); refuses, with
 // EEXIST, a path that exists, so nothing already there is ever replaced.
 void WriteNewPrivate(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+// Writes every byte of text to fd, in one system call when the system takes it whole (short
+// writes and interruptions go on where they stopped); throws std::filesystem::filesystem_error
+// naming path. Injected write faults apply.
+void WriteAll(int fd, std::string_view text, const std::filesystem::path& path);
 
 // Removes the temporaries of path that WriteAtomically calls killed mid-write left behind:
 // only those of processes that are gone, never one a live writer (this process included)

@@ -180,18 +180,9 @@ TEST_F(FileDataTest, KilledWriterLeavesOldOrNewTextWhole) {
     EXPECT_GT(interrupted, 0) << "no kill landed inside a write";
 }
 
-// A process id that no process has: that of a child already reaped.
-pid_t GonePid() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
 TEST_F(FileDataTest, NextWriteOfANameRemovesItsStaleTemporariesOnly) {
     FileData::WriteIn("old", "pd.gd");
-    const std::string gone = std::to_string(GonePid());
+    const std::string gone = std::to_string(Ostrel::Testing::GonePid());
     const std::vector<std::string> stale = {"pd.gd.tmp" + gone + "-12345", "pd.gd.tmp" + gone + "-9"};
     const std::vector<std::string> kept = {
         "pd.gd.tmp" + std::to_string(::getpid()) + "-1",   // this process may be writing it

@@ -46,11 +46,17 @@ protected:
     }
 
     void StartBackend(std::string token = Token) {
+        StartBackendWith([&token](BackendOptions& options) { options.clientToken = std::move(token); });
+    }
+
+    // A backend of the fixture's defaults as adjust changes them.
+    void StartBackendWith(const std::function<void(BackendOptions&)>& adjust) {
         BackendOptions options;
         options.dataFolder = BackendFolder();
         options.clientId = ClientId;
-        options.clientToken = std::move(token);
+        options.clientToken = Token;
         options.keepJournal = true;
+        adjust(options);
         backend = std::make_unique<BackendServer>(std::move(options));
         BackendEndpoint::Current().Configure("", {ClientId, Token}, 2.0);
         BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
@@ -79,6 +85,18 @@ protected:
     T Finish(Task<T>& task, double limitSeconds = 20.0) {
         StepUntil([&] { return task.IsCompleted(); }, limitSeconds);
         return task.Result();
+    }
+
+    // "ok" when the task succeeds, else the failure's message.
+    template <class T>
+    std::string OutcomeOf(Task<T>& task) {
+        StepUntil([&] { return task.IsCompleted(); });
+        try {
+            task.Result();
+            return "ok";
+        } catch (const std::exception& e) {
+            return e.what();
+        }
     }
 
     // The failure's message of a task that must fail.

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -53,6 +57,15 @@ inline std::vector<std::string> TemporariesIn(const std::filesystem::path& folde
         if (name.find(".tmp") != std::string::npos) names.push_back(name);
     }
     return names;
+}
+
+// A process id that no process has: that of a child already reaped.
+inline pid_t GonePid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
 }
 
 }  // namespace Ostrel::Testing

@@ -6,6 +6,7 @@
 #include "platform/catalog/TemplateReader.h"
 #include "platform/catalog/TextAsset.h"
 #include "platform/catalog/detail/CatalogCore.h"
+#include "platform/catalog/detail/ShaderDeclaration.h"
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Shader.h"
@@ -49,14 +50,9 @@ Ref<Object> AssetStore::Build(const CatalogLookup::Found& f) {
         } else if (e.type == "audio") {
             entry.asset = AudioClip::FromWav(bytes, e.key);
         } else if (e.type == "shader") {
-            std::string name(bytes.begin(), bytes.end());
-            std::vector<std::string> properties;
-            if (!name.empty() && name.front() == '{') {
-                const auto doc = nlohmann::json::parse(name);
-                name = doc.at("name").get<std::string>();
-                if (doc.contains("properties")) properties = doc["properties"].get<std::vector<std::string>>();
-            }
-            while (!name.empty() && std::isspace(static_cast<unsigned char>(name.back()))) name.pop_back();
+            ShaderDeclaration declared = ReadShaderDeclaration(std::string(bytes.begin(), bytes.end()), e.file);
+            const std::string& name = declared.name;
+            std::vector<std::string>& properties = declared.properties;
             if (name.empty()) throw ContentSourceError("shader file '" + e.file + "' names no shader");
             if (Ref<Shader> existing = Shader::Find(name)) {
                 entry.asset = existing;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/engine/Files.h"
 #include "platform/engine/Preferences.h"
@@ -51,6 +53,22 @@ TEST_F(WriteFaultTest, APreferenceThatCannotBeStoredFailsAndTheNextRunReadsTheFi
         EXPECT_TRUE(TemporariesIn(dataPath).empty()) << fault.what;
         Preferences::DeleteKey("changed");
     }
+}
+
+TEST_F(WriteFaultTest, EachWriteOfANameRemovesTheTemporariesThatKilledWritersLeft) {
+    const std::string gone = std::to_string(Testing::GonePid());
+    const std::filesystem::path preferencesFile = Preferences::FilePath();
+    const std::string preferences = preferencesFile.filename().string();
+    const std::string stale[] = {"state.bin.tmp" + gone + "-1", preferences + ".tmp" + gone + "-2"};
+    ASSERT_EQ(preferencesFile.parent_path(), dataPath);
+    for (const std::string& name : stale) std::ofstream(dataPath / name) << "partial";
+    const std::string live = "state.bin.tmp" + std::to_string(::getppid()) + "-3";
+    std::ofstream(dataPath / live) << "a live writer's";
+
+    Files::WriteAtomically(dataPath / "state.bin", std::string_view("content"));
+    Preferences::SetInt("written", 1);
+    for (const std::string& name : stale) EXPECT_FALSE(std::filesystem::exists(dataPath / name)) << name;
+    EXPECT_TRUE(std::filesystem::exists(dataPath / live));
 }
 
 }  // namespace

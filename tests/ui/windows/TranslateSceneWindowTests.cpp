@@ -358,6 +358,20 @@ TEST_F(TransitionTest, TheShaderIsFoundAmongTheBuiltInResources) {
     EXPECT_TRUE(log->Errors().empty());
 }
 
+TEST_F(TransitionTest, AShaderFileNestedPastTheLimitIsRefusedBeforeItIsBuilt) {
+    const auto runtime = dataPath / "runtime";
+    std::filesystem::create_directories(runtime / "Resources/Shaders/UI");
+    std::ofstream(runtime / "Resources/Shaders/UI/TopTrans.json")
+        << R"({ "name": "UI/TopTrans", "more": )" << std::string(100000, '[') << std::string(100000, ']') << "}";
+    Ostrel::Catalog::Current().SetRuntimePath(runtime);
+    Start();
+    auto show = manager->ShowTranslateWindow({0, 0}, false, nullptr);
+    EXPECT_FALSE(Cover()->CoverMaterial() && Cover()->CoverMaterial()->GetShader());
+    ASSERT_FALSE(log->Errors().empty());
+    EXPECT_EQ(log->Errors()[0],
+              "built-in shader UI/TopTrans cannot be read: shader file 'TopTrans.json' nests deeper than 512 levels");
+}
+
 TEST_F(TransitionTest, WithoutTheShaderTheCoverStillRunsAndSaysSo) {
     Start();
     auto show = manager->ShowTranslateWindow({0, 0}, true, Note("finish"));
