@@ -277,7 +277,9 @@ TEST_F(TapSdkTest, AFailedCheckReportsTheStopWithItsReason) {
     const Case cases[] = {
         {R"({"operations": {"tap/anti-addiction/check": {"status": 503, "error": "kit offline"}}})", "kit offline"},
         // 500 and 2^32 more: no code an int holds, so no pass.
-        {R"({"antiAddiction": [{"code": 4294967796}]})", "a result of the backend has no code"},
+        // (The behaviour file refuses such a code, so the answer is scripted as a whole.)
+        {R"({"operations": {"tap/anti-addiction/check": {"body": "{\"results\": [{\"code\": 4294967796}]}"}}})",
+         "a result of the backend has no code"},
     };
     StartKit();
     std::vector<std::pair<int, std::string>> results;
