@@ -19,7 +19,14 @@ public:
     // at any frame rate: a length is taken in whole microseconds (a tween's float seconds and a
     // wait's milliseconds then agree), and it has passed once the time counted reaches it
     // within a tenth of a microsecond (frame times summed in floating point fall short of it).
-    static double Length(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+    static double Length(double seconds) {
+        // The nearest whole number by the double's own rounding, without a library call; a
+        // length past 2^52 microseconds (142 years) stays as it is.
+        constexpr double shift = 4503599627370496.0;  // 2^52
+        const double micro = seconds * 1e6;
+        if (!(std::fabs(micro) < shift)) return seconds;
+        return (micro >= 0 ? (micro + shift) - shift : (micro - shift) + shift) / 1e6;
+    }
     static bool HasPassed(double counted, double length) { return counted + PassTolerance >= length; }
     static constexpr double PassTolerance = 1e-7;
 };
