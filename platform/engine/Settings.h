@@ -18,6 +18,7 @@
 #include <functional>
 #include <iosfwd>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -25,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/EngineError.h"
+#include "platform/engine/JsonInteger.h"
 
 namespace Ostrel {
 
@@ -96,9 +98,8 @@ void CheckSettingValue(const std::string& name, const nlohmann::json& value, con
         if (!value.is_string() || (rule.accepts && !rule.accepts(value.get<std::string>())))
             complain(name, value, rule.expected);
     } else if constexpr (std::is_integral_v<T>) {
-        const bool fits = value.is_number_integer() && value.get<long long>() >= std::numeric_limits<T>::min() &&
-                          value.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max());
-        if (!fits || (rule.accepts && !rule.accepts(value.get<T>()))) complain(name, value, rule.expected);
+        const std::optional<T> integer = IntegerOf<T>(value);
+        if (!integer || (rule.accepts && !rule.accepts(*integer))) complain(name, value, rule.expected);
     } else {
         static_assert(std::is_floating_point_v<T>, "a setting is a text, a list of texts or a number");
         if (!value.is_number() || (rule.accepts && !rule.accepts(value.get<T>()))) complain(name, value, rule.expected);

@@ -17,6 +17,7 @@ namespace {
 const Setting<std::string> host{"host", "cdn.example.invalid", SettingRules::HostName()};
 const Setting<std::string> token{"token", "", SettingRules::Token(true), SettingSecrecy::Secret};
 const Setting<std::uint8_t> keyByte{"keyByte", 0xA7, {nullptr, "an integer from 0 to 255"}};
+const Setting<int> offset{"offset", 0, {nullptr, "an integer"}};
 const Setting<double> limit{"limit", 5.0, {[](double v) { return v > 0; }, "a number above 0"}};
 const Setting<std::vector<std::string>> sources{"sources", {"https://a.example.org"}, SettingRules::ServerUrl()};
 
@@ -81,6 +82,10 @@ TEST_F(SettingsTest, BadFilesNameTheFileAndTheSetting) {
         {R"({"keyByte": -1})", "keyByte"},
         {R"({"keyByte": 1.5})", "keyByte"},
         {R"({"keyByte": "7"})", "keyByte"},
+        // Past the signed 64-bit range: not -1 and -2, as the JSON library's wrap would read them.
+        {R"({"offset": 18446744073709551615})", "offset"},
+        {R"({"offset": 18446744073709551614})", "offset"},
+        {R"({"offset": 2147483648})", "offset"},
         {R"({"limit": 0})", "limit"},
         {R"({"limit": "5"})", "limit"},
         {R"({"host": "https://cdn.example.org/x"})", "host"},
