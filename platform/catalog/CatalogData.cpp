@@ -39,6 +39,13 @@ std::string Text(const nlohmann::json& j, const char* key, const std::string& wh
     return j[key].get<std::string>();
 }
 
+// A misspelt field would otherwise be dropped without a word, and what it meant to say lost.
+void RefuseUnknownFields(const nlohmann::json& j, const std::set<std::string_view>& known, const std::string& where) {
+    for (const auto& [k, v] : j.items()) {
+        if (!known.contains(k)) throw CatalogFormatError(where + ": unknown field '" + PrintableText(k) + "'");
+    }
+}
+
 }  // namespace
 
 CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std::string& name) {
@@ -56,6 +63,7 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
         throw CatalogFormatError(where + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object()) throw CatalogFormatError(where + ": not a JSON object");
+    RefuseUnknownFields(doc, {"id", "remoteBase", "update", "entries"}, where);
     CatalogData data;
     data.hash = Sha256Hex(bytes);
     data.id = Text(doc, "id", where, true);
@@ -72,6 +80,7 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
     if (doc.contains("update")) {
         const auto& u = doc["update"];
         if (!u.is_object()) throw CatalogFormatError(where + ": 'update' must be a JSON object");
+        RefuseUnknownFields(u, {"catalog", "hash"}, where + ", update");
         data.updateCatalog = Text(u, "catalog", where, true);
         data.updateHash = Text(u, "hash", where, true);
     }
@@ -83,7 +92,8 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
         if (!j.is_object()) throw CatalogFormatError(where + ": an entry is not a JSON object");
         CatalogEntry e;
         e.key = Text(j, "key", where, true);
-        const std::string at = where + ", key '" + e.key + "'";
+        const std::string at = where + ", key '" + PrintableText(e.key) + "'";
+        RefuseUnknownFields(j, {"key", "type", "file", "labels", "dependencies", "size", "sha256", "remote"}, at);
         e.type = Text(j, "type", at, true);
         if (!types.contains(e.type)) throw CatalogFormatError(at + ": unknown asset type '" + e.type + "'");
         e.file = Text(j, "file", at, true);

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -15,20 +12,13 @@
 #include "platform/engine/Files.h"
 #include "player/PlayerArguments.h"
 #include "tests/support/LoopbackContentServer.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode;
-    std::string out;  // standard output
-    std::string err;  // standard error
-};
-
-std::ostream& operator<<(std::ostream& stream, const Outcome& run) {
-    return stream << "exit " << run.exitCode << "\n--- stdout\n" << run.out << "--- stderr\n" << run.err;
-}
+using Outcome = Ostrel::Testing::ProgramOutcome;
 
 class PlayerProcess : public ::testing::Test {
 protected:
@@ -37,19 +27,10 @@ protected:
     PlayerProcess() { fs::create_directories(data); }
     ~PlayerProcess() override { fs::remove_all(data); }
 
-    Outcome RunPlayer(const std::string& arguments) const {
-        const fs::path errFile = data / "stderr.txt";
-        const std::string command = std::string(OSTREL_PLAYER_PATH) + " " + arguments + " 2>" + errFile.string();
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) return {-1, "popen failed", ""};
-        std::string out;
-        std::array<char, 4096> buffer{};
-        while (const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), pipe)) out.append(buffer.data(), n);
-        const int status = ::pclose(pipe);
-        std::ifstream errStream(errFile);
-        std::stringstream err;
-        err << errStream.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out, err.str()};
+    static Outcome RunPlayer(const std::string& arguments, const Ostrel::Testing::ProgramRedirects& redirects = {}) {
+        std::vector<std::string> args = Ostrel::Testing::SplitAtBlanks(arguments);
+        args.insert(args.begin(), OSTREL_PLAYER_PATH);
+        return Ostrel::Testing::RunProgram(args, redirects);
     }
 
     std::string Common(const fs::path& content = OSTREL_SAMPLE_CONTENT) const {

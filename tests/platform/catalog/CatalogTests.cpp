@@ -319,6 +319,14 @@ TEST_F(CatalogFixture, CorruptOrUnsafeCatalogsAreRefusedAndChangeNothing) {
         {R"({"id": "x", "entries": [{"key": "K", "type": "movie", "file": "k"}]})", "unknown asset type"},
         {R"({"id": "x", "entries": [{"key": "K", "type": "text", "file": "k", "remote": true, "sha256": "00"}]})",
          "SHA-256"},
+        // A misspelt field would otherwise be dropped without a word.
+        {R"({"id": "x", "bogus": 1, "entries": []})", "/catalog.json': unknown field 'bogus'"},
+        {R"({"id": "x", "entries": [{"key": "K", "type": "text", "file": "k", "lables": ["a"]}]})",
+         "/catalog.json', key 'K': unknown field 'lables'"},
+        {R"({"id": "x", "update": {"catalog": "c", "hash": "h", "hashes": "h"}, "entries": []})",
+         "/catalog.json', update: unknown field 'hashes'"},
+        {R"({"id": "x", "entries": [{"key": "K", "type": "text", "file": "k", "a\u0001b": 1}]})",
+         "unknown field 'a\\x01b'"},
     };
     for (const Case& c : cases) {
         auto source = std::make_shared<MemorySource>();
