@@ -11,13 +11,29 @@
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Log.h"
 #include "platform/hotupdate/CodeModule.h"
+#include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/MetadataRegistry.h"
 
 OSTREL_REGISTER_TYPE(MainEntry);
 
 namespace {
 constexpr float FullBarWidth = 5.619f;
+
+// The runtime knows the key only as digits; the boot knows where they come from.
+void LoadPlayLogicModule(const std::vector<std::uint8_t>& module) {
+    try {
+        Ostrel::CodeModule::Load(module, BootSettings::moduleSigningPublicKey.Value());
+    } catch (const Ostrel::CodeModuleError& e) {
+        const bool aboutTheKey = e.Kind() == Ostrel::CodeModuleErrorKind::InvalidPublicKey ||
+                                 e.Kind() == Ostrel::CodeModuleErrorKind::SignatureMismatch;
+        if (!aboutTheKey) throw;
+        throw Ostrel::CodeModuleError(e.Kind(), std::string(e.what()) + "; the public key is the setting " +
+                                                    BootSettings::moduleSigningPublicKey.Name() +
+                                                    " of the settings file");
+    }
 }
+
+}  // namespace
 
 std::string& MainEntry::LoadPath() {
     static std::string path = BootSettings::LocalContentUrl();
@@ -35,7 +51,18 @@ void MainEntry::OnFirstFrame() {
     } else {
         Ostrel::Log::Info("TestLoadPath");
     }
-    StartLoad().Forget();
+    StartLoadNotingAStop().Forget();
+}
+
+Ostrel::Task<> MainEntry::StartLoadNotingAStop() {
+    // The error still goes on to the handler for errors nothing observes.
+    try {
+        Ostrel::Task<> load = StartLoad();
+        co_await load;
+    } catch (...) {
+        stopped = true;
+        throw;
+    }
 }
 
 Ostrel::Task<> MainEntry::StartLoad() {
@@ -48,7 +75,7 @@ Ostrel::Task<> MainEntry::StartLoad() {
     SetSrLength(0.7f);
 
     const std::vector<std::uint8_t> module = co_await LoadAssByte("HotUpdate.dll");
-    Ostrel::CodeModule::Load(module, BootSettings::moduleSigningPublicKey.Value());
+    LoadPlayLogicModule(module);
     SetSrLength(1.0f);
 
     co_await Ostrel::Async::DelayFrame(4);

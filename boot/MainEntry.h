@@ -30,14 +30,18 @@ public:
     // it outlives the boot's own destruction, so that the program hosting the boot can ask
     // whether the boot got there. It holds nothing of the boot, so it forms no cycle.
     const Ostrel::Ref<Ostrel::SceneObject>& EntryObject() const { return entryObject; }
+    // The start-up sequence ended on an error: nothing retries, the entry will not come.
+    bool Stopped() const { return stopped; }
 
 protected:
     void OnFirstFrame() override;
 
 private:
     Ostrel::Ref<Ostrel::SceneObject> entryObject;
+    bool stopped = false;
 
     Ostrel::Task<> StartLoad();
+    Ostrel::Task<> StartLoadNotingAStop();
     void SetSrLength(float percent);
     static Ostrel::Task<std::vector<std::uint8_t>> LoadAssByte(std::string n);
     static Ostrel::Task<> LoadMetadataForAOTAssemblies();

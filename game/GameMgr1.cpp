@@ -1,10 +1,6 @@
 #include "game/GameMgr1.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <exception>
-#include <memory>
 #include <typeinfo>
 
 #include "foundation/Debugger.h"
@@ -12,6 +8,7 @@
 #include "foundation/GameInfo.h"
 #include "platform/async/Async.h"
 #include "platform/engine/Application.h"
+#include "platform/engine/Demangle.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Preferences.h"
@@ -25,11 +22,7 @@ namespace {
 
 // An error's type and message, as far as the language keeps them (it keeps no trace).
 std::string FullText(const std::exception& error) {
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> demangled{
-        abi::__cxa_demangle(typeid(error).name(), nullptr, nullptr, &status), std::free};
-    const std::string type = status == 0 && demangled ? demangled.get() : typeid(error).name();
-    return type + ": " + error.what();
+    return Ostrel::Demangled(typeid(error).name()) + ": " + error.what();
 }
 
 }  // namespace
@@ -52,6 +45,21 @@ void GameMgr1::Reflect(Ostrel::FieldVisitor& visitor) {
 void GameMgr1::OnInit1() { StartUp().Forget(); }
 
 Ostrel::Task<> GameMgr1::StartUp() {
+    ++report_.startUpsBegun;
+    report_.startUpEnded = false;
+    // The error still goes on to the handler for errors nothing observes.
+    try {
+        Ostrel::Task<> steps = StartUpSteps();
+        co_await steps;
+    } catch (const std::exception& e) {
+        report_.startUpError = e.what();
+        report_.startUpEnded = true;
+        throw;
+    }
+    report_.startUpEnded = true;
+}
+
+Ostrel::Task<> GameMgr1::StartUpSteps() {
     Ostrel::Log::SetEnabled(false);
     Ostrel::Screen::SetSleepTimeout(Ostrel::Screen::NeverSleep);
     Ostrel::Application::SetTargetFrameRate(60);
@@ -60,8 +68,10 @@ Ostrel::Task<> GameMgr1::StartUp() {
     if (!Ostrel::Application::IsEditor()) {
         // Each answer goes to a local first: GCC 12 miscompiles a co_await inside an if condition.
         const bool loggedIn = co_await LogIn();
+        report_.loggedIn = loggedIn;
         if (!loggedIn) co_return;
         const bool versionAllowed = co_await GetConfig();
+        report_.versionGateOpen = versionAllowed;
         if (!versionAllowed) co_return;
     }
     InitPlayerData();
@@ -73,9 +83,10 @@ Ostrel::Task<> GameMgr1::LoadRes() { return Ostrel::CompletedTask(); }
 
 void GameMgr1::InitPlayerData() {
     try {
-        FileData::GetD(GameInfo::playerDataFName);
+        report_.playerDataLength = FileData::GetD(GameInfo::playerDataFName).size();
     } catch (const std::exception& e) {
-        Debugger::LogError(FullText(e));
+        report_.playerDataError = FullText(e);
+        Debugger::LogError(report_.playerDataError);
     }
 }
 

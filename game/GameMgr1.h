@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "game/GameMgr1Report.h"
 #include "platform/async/Task.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/DateTime.h"
@@ -77,6 +78,9 @@ public:
     static Ostrel::Vector4 GetTarRect(const Ostrel::Ref<Ostrel::RectTransform>& root,
                                       const Ostrel::Ref<Ostrel::RectTransform>& tar);
 
+    // What the start-up and the network time came to (not a reflected field).
+    const GameMgr1Report& Report() const { return report_; }
+
     void Reflect(Ostrel::FieldVisitor& visitor) override;
 
 protected:
@@ -97,6 +101,7 @@ private:
     static constexpr int curCode = 1;
 
     Ostrel::Task<> StartUp();
+    Ostrel::Task<> StartUpSteps();
     // The game-platform login of the start-up.
     Ostrel::Task<bool> LogIn();
     Ostrel::Task<bool> GetConfig();
@@ -118,6 +123,7 @@ private:
     double secOffset = 0;
     // Walks begun by GetNetDateTime that have not taken their offset yet.
     int netTimeWalks_ = 0;
+    GameMgr1Report report_;
 };
 
 }  // namespace ForAOT

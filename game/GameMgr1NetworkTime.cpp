@@ -30,6 +30,9 @@ Ostrel::Task<Ostrel::DateTime> GameMgr1::GetNetDateTime() {
     }
     if (isGotNetTimeSucc) secOffset = (nowDateTime - Ostrel::DateTime::Now()).TotalSeconds();
     --netTimeWalks_;
+    ++report_.networkTimeWalksEnded;
+    report_.networkTimeTaken = isGotNetTimeSucc;
+    report_.networkTimeOffset = secOffset;
     co_return nowDateTime;
 }
 

@@ -35,8 +35,11 @@ Ostrel::Task<bool> GameMgr1::GetConfig() {
         const Ostrel::RuntimeConfig config =
             co_await Ostrel::OnlineServices::RemoteConfig().FetchConfigsAsync(userAttributes{}, appAttributes{});
         const long long minimum = config.GetInt(MinVersionKey, MissingMinVersion);
+        report_.minVersion = minimum;
+        report_.versionCode = curCode;
         co_return curCode >= minimum;
     } catch (const std::exception& e) {
+        report_.versionGateError = e.what();
         Debugger::LogError(e.what());
     }
     co_return false;

@@ -105,6 +105,13 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
     bool helpOrVersion = false;
     std::string problem;  // the first one; reported unless --help or --version is asked for
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--") {
+            // The player takes no operands: whatever follows the options' end is a mistake.
+            if (i + 1 < args.size() && problem.empty()) {
+                problem = "unexpected argument '" + args[i + 1] + "' after --: the player takes options only";
+            }
+            break;
+        }
         std::string name = args[i];
         std::optional<std::string> value;
         if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
@@ -113,6 +120,9 @@ Arguments ParseArguments(const std::vector<std::string>& args) {
         }
         const Option* option = Find(name);
         try {
+            if (option == nullptr && name.rfind('-', 0) != 0) {
+                throw std::invalid_argument("unexpected argument '" + args[i] + "': the player takes options only");
+            }
             if (option == nullptr) throw std::invalid_argument("unknown option '" + args[i] + "'");
             if (option->valueName == nullptr && value) {
                 throw std::invalid_argument(name + " takes no value");
@@ -140,11 +150,16 @@ std::string UsageText() {
         "              [--no-frame-wait] [--device-id ID] [--clock-start T] [--utc-offset +HH:MM]\n"
         "       player --help | --version\n"
         "\n"
-        "Boots the content folder's start-up scene and runs frames until the boot has handed over to\n"
-        "the play logic's entry object. Frames have a fixed step of 1/60 s; a frame with transfers in\n"
-        "flight waits for them, up to its own time. Without --frames or --seconds the run ends a few\n"
-        "frames after the entry took over, or after 600 frames; frames with transfers in flight do not\n"
-        "count within the first 10 s of wall-clock time.\n"
+        "Boots the content folder's start-up scene and runs the whole budget: once the boot has handed\n"
+        "over to the play logic's entry object, the play logic drives the rest of the run. A boot that\n"
+        "fails ends the run at once. Frames have a fixed step of 1/60 s; a frame with transfers in\n"
+        "flight waits for them, up to its own time. Without --frames or --seconds the run lasts " +
+        std::to_string(DefaultFrames) +
+        " frames;\n"
+        "frames with transfers in flight do not count within the first " +
+        std::to_string(static_cast<int>(DefaultSeconds)) +
+        " s of wall-clock time.\n"
+        "-- ends the options.\n"
         "\n"
         "options:\n";
     for (const Option& option : Options) {
@@ -165,7 +180,8 @@ std::string UsageText() {
         "  0  the boot reached the play logic's entry object (and --help, --version)\n"
         "  1  the boot did not reach it: it failed, or the run's budget ended first\n"
         "  2  the command line cannot be used\n"
-        "  3  the player cannot start: settings file, data folder or start-up content unusable\n";
+        "  3  the player cannot start: settings file, data folder or start-up content unusable\n"
+        "  4  standard output or standard error could not be written\n";
     return text;
 }
 

@@ -26,9 +26,13 @@ struct Arguments {
 };
 
 inline constexpr double MaximumSeconds = 86400;
+// The run's length without --frames or --seconds: frames, and the wall-clock seconds within
+// which frames with transfers in flight do not count.
+inline constexpr int DefaultFrames = 600;
+inline constexpr double DefaultSeconds = 10;
 
 // Parses the command line; throws std::invalid_argument with a one-line reason. --help and
-// --version win over everything else on the line.
+// --version win over everything else on the line; "--" ends the options.
 Arguments ParseArguments(const std::vector<std::string>& args);
 
 // The usage text: synopsis, every option, the exit codes.

@@ -8,10 +8,11 @@
 #include <sstream>
 #include <thread>
 
+#include "boot/BootSettings.h"
 #include "boot/MainEntry.h"
 #include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendSettings.h"
 #include "platform/backend/BackendServer.h"
+#include "platform/backend/BackendSettings.h"
 #include "platform/catalog/Catalog.h"
 #include "platform/engine/Application.h"
 #include "platform/engine/Lifetime.h"
@@ -20,6 +21,8 @@
 #include "platform/engine/Settings.h"
 #include "platform/engine/Time.h"
 #include "player/ExitCodes.h"
+#include "player/GameManagerWatch.h"
+#include "player/PlayerConsole.h"
 
 namespace PlayerProgram {
 namespace {
@@ -28,8 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* StartupCatalog = "startup/catalog.json";
 constexpr const char* StartupSceneKey = "StartupScene";
-constexpr int DefaultFrames = 600;
-constexpr double DefaultSeconds = 10;
 constexpr int LoadFrameLimit = 600;
 constexpr std::size_t MaximumCausesShown = 10;
 
@@ -89,9 +90,11 @@ private:
 // error line of the log.
 struct FailureRecord {
     std::vector<std::string> causes;
+    std::size_t failedOperations = 0;
     std::string lastErrorLine;
 
     void AddCause(const std::string& cause) {
+        ++failedOperations;
         if (std::find(causes.begin(), causes.end(), cause) == causes.end()) causes.push_back(cause);
     }
 };
@@ -169,15 +172,7 @@ std::unique_ptr<Ostrel::BackendServer> StartEmbeddedBackend() {
     }
 }
 
-void ReportNotReached(const Budget& budget, const FailureRecord& failures) {
-    if (failures.causes.empty() && failures.lastErrorLine.empty()) {
-        std::cerr << "player: the run's budget (" << budget.Describe()
-                  << ") ended before the boot reached the play logic's entry object; a longer run (--frames, "
-                     "--seconds) may get there\n";
-        return;
-    }
-    std::cerr << "player: the boot did not reach the play logic's entry object within the run's budget ("
-              << budget.Describe() << ")\n";
+void ReportCauses(const FailureRecord& failures) {
     for (std::size_t i = 0; i < failures.causes.size() && i < MaximumCausesShown; ++i) {
         std::cerr << "player: cause: " << failures.causes[i] << "\n";
     }
@@ -187,11 +182,34 @@ void ReportNotReached(const Budget& budget, const FailureRecord& failures) {
     if (!failures.lastErrorLine.empty()) std::cerr << "player: last error: " << failures.lastErrorLine << "\n";
 }
 
+void ReportNotReached(const Arguments& args, bool bootStopped, const Budget& budget, const FailureRecord& failures) {
+    if (!bootStopped) {
+        std::cerr << "player: the run's budget (" << budget.Describe()
+                  << ") ended before the boot reached the play logic's entry object; a longer run (--frames, "
+                     "--seconds) may get there\n";
+        ReportCauses(failures);
+        return;
+    }
+    std::cerr << "player: the boot failed: it stopped before it reached the play logic's entry object\n";
+    ReportCauses(failures);
+    if (BootSettings::moduleSigningPublicKey.Value().empty()) {
+        const std::string setting = BootSettings::moduleSigningPublicKey.Name();
+        std::cerr << "player: "
+                  << (args.settingsFile.empty()
+                          ? "no settings file was given (--settings FILE), so there is no " + setting
+                          : "the settings file " + args.settingsFile + " gives no " + setting)
+                  << ": the sample build writes the sample content's settings, with the development key it signed "
+                     "the sample module with, to samples/settings.json in its build folder "
+                     "(build/run/samples/settings.json for scripts/run)\n";
+    }
+}
+
 }  // namespace
 
 int Run(const Arguments& args) {
-    // Before the player: its log sink writes here until the player is gone.
+    // Before the player: its log sink writes to both until the player is gone.
     FailureRecord failures;
+    Console console;
     Ostrel::SettingValues::SetCurrent(LoadSettings(args));
     // Outlives the player, whose clients may still have calls to it in flight.
     std::unique_ptr<Ostrel::BackendServer> embeddedBackend;
@@ -199,7 +217,7 @@ int Run(const Arguments& args) {
     embeddedBackend = StartEmbeddedBackend();
 
     Ostrel::Log::AddSink([&](Ostrel::LogLevel level, std::string_view line) {
-        Ostrel::Log::WriteToStandardOutput(level, line);
+        console.Log(level, line);
         if (level == Ostrel::LogLevel::Error) failures.lastErrorLine = line;
     });
 
@@ -211,21 +229,32 @@ int Run(const Arguments& args) {
         if (name == "LoadPath") return MainEntry::LoadPath();
         return std::nullopt;
     });
-    catalog.SetFailureListener([&](const std::string& error) { failures.AddCause(error); });
+    // Said at once, beside the system's own line (which may name only the key), and also when
+    // the log is off.
+    bool tellFailures = false;
+    catalog.SetFailureListener([&](const std::string& error) {
+        failures.AddCause(error);
+        if (tellFailures) console.Own("a content operation failed: " + error);
+    });
 
     const Ostrel::Ref<MainEntry> boot = LoadStartupScene(*player, content);
     failures = {};  // the start-up scene loaded: what failed on the way to it no longer matters
+    tellFailures = true;
+    GameManagerWatch gameManager(console);
 
     // Asked of the boot itself: it has instantiated the entry object (which the play logic may
     // destroy later on).
     const auto entryReached = [&] { return boot.Raw()->EntryObject().Raw() != nullptr; };
 
-    // Once the entry has taken over, the play logic drives the run to the end of its budget.
+    // Once the entry has taken over, the play logic drives the run to the end of its budget; a
+    // boot that stopped is not tried again by anything.
     Budget budget(args);
-    while (!budget.Spent()) {
+    const auto bootStopped = [&] { return boot.Raw()->Stopped(); };
+    while (!budget.Spent() && !bootStopped()) {
         const auto frameStart = Clock::now();
         player->Tick();
         budget.FrameDone(*player);
+        gameManager.Look();
         if (args.realTime) {
             const int rate = Ostrel::Application::TargetFrameRate() > 0 ? Ostrel::Application::TargetFrameRate() : 60;
             std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / rate));
@@ -233,11 +262,16 @@ int Run(const Arguments& args) {
     }
 
     if (entryReached()) {
-        std::cout << "player: the boot reached the play logic's entry object\n";
+        console.Own("the boot reached the play logic's entry object");
+        if (failures.failedOperations > 0) {
+            std::cerr << "player: " << failures.failedOperations
+                      << (failures.failedOperations == 1 ? " content operation" : " content operations")
+                      << " failed during the run (the causes are above, on standard output)\n";
+        }
         return ExitCode::Reached;
     }
-    std::cout.flush();
-    ReportNotReached(budget, failures);
+    console.Flush();
+    ReportNotReached(args, bootStopped(), budget, failures);
     return ExitCode::NotReached;
 }
 

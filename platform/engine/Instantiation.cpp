@@ -109,7 +109,9 @@ private:
         for (const auto& component : source.components_) {
             if (component.get() == source.transform_ || component->IsDestroyed()) continue;
             const TypeInfo& type = component->GetType();
-            if (!type.CanCreate()) throw TypeError("cannot instantiate component type '" + type.fullName + "'");
+            if (!type.CanCreate()) {
+                throw TypeError("cannot instantiate component type '" + type.fullName + "': " + type.WhyNotCreatable());
+            }
             auto made = std::dynamic_pointer_cast<Component>(type.factory());
             made->enabled_ = component->enabled_;
             made->owner_ = &object;

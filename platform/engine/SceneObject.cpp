@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
 
@@ -65,7 +65,7 @@ Component& SceneObject::Attach(std::shared_ptr<Component> component) {
 Ref<Component> SceneObject::AddComponent(const TypeInfo& type) {
     if (!type.IsA(TypeOf<Component>())) throw TypeError("'" + type.fullName + "' is not a component type");
     if (type.IsA(TypeOf<Transform>())) throw TypeError("a scene object has exactly one transform");
-    if (!type.CanCreate()) throw TypeError("'" + type.fullName + "' cannot be created (abstract)");
+    if (!type.CanCreate()) throw TypeError("'" + type.fullName + "' cannot be created: " + type.WhyNotCreatable());
     auto component = std::dynamic_pointer_cast<Component>(type.factory());
     if (!component) throw TypeError("'" + type.fullName + "' did not make a component");
     return Ref<Component>::From(Attach(std::move(component)));

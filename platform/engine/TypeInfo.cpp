@@ -1,20 +1,13 @@
 #include "platform/engine/TypeInfo.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-#include <memory>
-
+#include "platform/engine/Demangle.h"
 #include "platform/engine/EngineError.h"
 
 namespace Ostrel {
 namespace Detail {
 
 std::string FullTypeName(const std::type_info& info) {
-    int status = 0;
-    const std::unique_ptr<char, void (*)(void*)> demangled{abi::__cxa_demangle(info.name(), nullptr, nullptr, &status),
-                                                           std::free};
-    std::string name = status == 0 && demangled ? demangled.get() : info.name();
+    const std::string name = Demangled(info.name());
     std::string dotted;
     dotted.reserve(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {

@@ -19,6 +19,7 @@ struct TypeInfo {
     std::string fullName;   // namespaces and class name joined by full stops
     const TypeInfo* base = nullptr;
     std::shared_ptr<Object> (*factory)() = nullptr;  // none for abstract types
+    bool abstract = false;
 
     bool IsA(const TypeInfo& other) const {
         for (const TypeInfo* t = this; t != nullptr; t = t->base) {
@@ -27,6 +28,11 @@ struct TypeInfo {
         return false;
     }
     bool CanCreate() const { return factory != nullptr; }
+    // Why CanCreate() answers false, for error texts.
+    const char* WhyNotCreatable() const {
+        return abstract ? "it is abstract: a pure virtual method of it or of a base class is not overridden"
+                        : "it has no default constructor";
+    }
 };
 
 class Component;
@@ -90,6 +96,7 @@ TypeInfo BuildTypeInfo() {
         static_assert(std::is_same_v<typename T::DeclaredType, T>, "declare OSTREL_OBJECT(T, Base) in T's body");
         info.base = &TypeOf<typename T::Base>();
     }
+    info.abstract = std::is_abstract_v<T>;
     if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.factory = &MakeObject<T>;
     }

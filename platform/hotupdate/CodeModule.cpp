@@ -1,5 +1,6 @@
 #include "platform/hotupdate/CodeModule.h"
 
+#include "platform/engine/Demangle.h"
 #include "platform/engine/FileDescriptor.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/CodeModulePackage.h"
@@ -106,8 +107,10 @@ CodeModule CodeModule::Load(std::span<const std::uint8_t> package,
     loaded->handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (loaded->handle == nullptr) {
         const char* error = ::dlerror();
-        Fail(CodeModuleErrorKind::LoadFailed, loaded->name,
-             std::string("dlopen failed: ") + (error != nullptr ? error : "unknown error"));
+        std::string_view reason = error != nullptr ? error : "unknown error";
+        // The in-memory file's path says nothing to whoever reads this.
+        if (reason.starts_with(path + ": ")) reason.remove_prefix(path.size() + 2);
+        Fail(CodeModuleErrorKind::LoadFailed, loaded->name, "dlopen failed: " + WithDemangledNames(reason));
     }
     loaded->fd = file.Release();
     modules.byName.emplace(loaded->name, loaded);

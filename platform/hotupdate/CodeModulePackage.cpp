@@ -1,8 +1,8 @@
 #include "platform/hotupdate/CodeModulePackage.h"
 
-#include "platform/hotupdate/detail/ByteOrder.h"
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/ImageName.h"
+#include "platform/hotupdate/detail/ByteOrder.h"
 #include "platform/hotupdate/detail/Sodium.h"
 
 #include <sodium.h>
@@ -64,7 +64,9 @@ VerifiedCodeModule VerifyCodeModulePackage(std::span<const std::uint8_t> package
                                            std::span<const std::uint8_t, PublicKeySize> publicKey) {
     if (package.size() < CodeModuleMagic.size() ||
         !std::equal(CodeModuleMagic.begin(), CodeModuleMagic.end(), package.begin())) {
-        Fail(CodeModuleErrorKind::BadMagic, "bad magic (not a code module package)");
+        Fail(CodeModuleErrorKind::BadMagic,
+             "bad magic (not a code module package): deliver the package that `ostrel_packtool sign SECRET_KEY "
+             "MODULE.so PACKAGE_OUT NAME` makes from the module's shared object, not the shared object itself");
     }
     if (package.size() < SignatureOffset) {
         Fail(CodeModuleErrorKind::Truncated, "truncated before the format version");
@@ -85,7 +87,9 @@ VerifiedCodeModule VerifyCodeModulePackage(std::span<const std::uint8_t> package
     const auto signedPart = bytes.subspan(SignedOffset);
     if (crypto_sign_verify_detached(bytes.data() + SignatureOffset, signedPart.data(), signedPart.size(),
                                     publicKey.data()) != 0) {
-        Fail(CodeModuleErrorKind::SignatureMismatch, "signature does not match the module-signing public key");
+        Fail(CodeModuleErrorKind::SignatureMismatch,
+             "signature does not match the module-signing public key: sign the module again with the secret key "
+             "whose public key is configured, or configure the public key of the secret key that signed it");
     }
 
     // Signed, so what follows was written by the key holder; still malformed layouts are refused.

@@ -73,7 +73,10 @@ PublicKey ParsePublicKeyHex(std::string_view hex) {
             "module-signing public key must be " + std::to_string(PublicKeySize * 2) + " hexadecimal digits");
     };
     if (hex.empty()) {
-        throw CodeModuleError(CodeModuleErrorKind::InvalidPublicKey, "no module-signing public key is configured");
+        throw CodeModuleError(CodeModuleErrorKind::InvalidPublicKey,
+                              "no module-signing public key is configured: configure the public key of the key "
+                              "that signed the module (the 64 hexadecimal digits of the public key file that "
+                              "`ostrel_packtool keygen` writes)");
     }
     if (hex.size() != PublicKeySize * 2) {
         throw fail();

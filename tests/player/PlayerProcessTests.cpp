@@ -7,6 +7,8 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/catalog/ContentSource.h"
 #include "platform/engine/Files.h"
@@ -44,6 +46,18 @@ protected:
         fs::copy(OSTREL_SAMPLE_CONTENT, copy, fs::copy_options::recursive);
         return copy;
     }
+
+    // The catalog lists no hash or size for the key's file (for every file with no key), as a
+    // hand-written one may: the file can be edited.
+    static void Unchecked(const fs::path& catalogFile, const std::string& key = {}) {
+        auto catalog = nlohmann::json::parse(Ostrel::Files::ReadAllText(catalogFile));
+        for (auto& entry : catalog["entries"]) {
+            if (!key.empty() && entry["key"] != key) continue;
+            entry.erase("sha256");
+            entry.erase("size");
+        }
+        std::ofstream(catalogFile) << catalog.dump(2);
+    }
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -67,19 +81,101 @@ TEST_F(PlayerProcess, TheTestDeviceBootsTheSampleContentToThePlayLogic) {
     EXPECT_EQ(run.err, "");
 }
 
+// Found at "at" or later, else the end of the text: each next line must come after the last.
+std::size_t InOrder(const std::string& text, const std::vector<std::string>& lines) {
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = text.find(line, at);
+        if (found == std::string::npos) {
+            ADD_FAILURE() << "missing, or out of order: " << line;
+            return std::string::npos;
+        }
+        at = found;
+    }
+    return at;
+}
+
 TEST_F(PlayerProcess, TheSamplesGameManagerStartsUpAndSaves) {
     // As scripts/run: the clock starts five seconds before a minute, so the start-up waits.
     const Outcome run = RunPlayer(Common() + WithKey() + " --clock-start 2026-01-01T08:00:55Z --utc-offset +08:00");
     EXPECT_EQ(run.exitCode, 0) << run;
-    // The player's own line still reaches the output once the start-up has switched the log off.
-    EXPECT_TRUE(Has(run.out, "player: the boot reached the play logic's entry object\n")) << run;
+    // The start-up switches the engine log off: the player tells how it went on its own lines.
+    InOrder(run.out, {"player: game manager: start-up began; it switches the engine log off",
+                      "player: game manager: logged in with the game platform\n",
+                      "player: game manager: version gate open (MinVersion_CNTapTap 1, this build's version code 1)\n",
+                      "player: game manager: player data read (pd.gd, ", "player: game manager: start-up finished\n",
+                      "player: the boot reached the play logic's entry object\n"});
+    EXPECT_TRUE(Has(run.out, "player: game manager: network time taken, ")) << run;
     EXPECT_TRUE(fs::exists(data / "persistent" / "Saved" / "pd.gd"));
+}
+
+TEST_F(PlayerProcess, AClosedVersionGateEndsTheGameManagersStartUpAndThePlayerSaysSo) {
+    fs::create_directories(data / "persistent" / "Backend");
+    std::ofstream(data / "persistent" / "Backend" / "remote-config.json") << R"({"MinVersion_CNTapTap": 2})";
+    const Outcome run = RunPlayer(Common() + WithKey() + " --clock-start 2026-01-01T08:00:10Z");
+    EXPECT_EQ(run.exitCode, 0) << run;
+    InOrder(run.out, {"player: game manager: logged in with the game platform\n",
+                      "player: game manager: version gate closed (MinVersion_CNTapTap 2, this build's version code 1; "
+                      "a remote configuration without the key reads 111); the start-up ends there\n"});
+    EXPECT_FALSE(Has(run.out, "player data read")) << run;
+    EXPECT_FALSE(Has(run.out, "start-up finished")) << run;
+}
+
+// One missing reference makes every frame write the same error line.
+TEST_F(PlayerProcess, ARunOfIdenticalLinesShowsAsOneLineAndACount) {
+    const fs::path content = CopyOfTheSample();
+    auto rig = nlohmann::json::parse(Ostrel::Files::ReadAllText(content / "CameraRig.json"));
+    for (auto& child : rig["children"]) {
+        for (auto& component : child["components"]) {
+            if (component.contains("fields")) component["fields"].erase("lightCam");
+        }
+    }
+    std::ofstream(content / "CameraRig.json") << rig.dump();
+    Unchecked(content / "catalog.json", "CameraRig");
+
+    const Outcome run = RunPlayer(Common(content) + WithKey());
+    EXPECT_EQ(run.exitCode, 0) << run;
+    std::istringstream lines(run.out);
+    std::string previous;
+    for (std::string line; std::getline(lines, line); previous = line) {
+        ASSERT_NE(line, previous) << run;
+    }
+    EXPECT_TRUE(Has(run.out, " more times\n")) << run;
+    EXPECT_TRUE(Has(run.out, "\nplayer: the line above came ")) << run;
 }
 
 TEST_F(PlayerProcess, APlainRunIsNotTheTestDevice) {
     const Outcome run = RunPlayer(Common() + WithKey() + " --frames 30");
     EXPECT_EQ(run.exitCode, 0) << run;
     EXPECT_FALSE(Has(run.out, "TestLoadPath")) << run;
+}
+
+TEST_F(PlayerProcess, TheHelpAndTheReadmeGiveTheRunTheLengthItHas) {
+    const Outcome run = RunPlayer("--help");
+    EXPECT_TRUE(Has(run.out, "runs the whole budget")) << run;
+    EXPECT_TRUE(Has(run.out, "Without --frames or --seconds the run lasts 600 frames;")) << run;
+    EXPECT_FALSE(Has(run.out, "a few\nframes after")) << run;
+    EXPECT_TRUE(Has(run.out, "-- ends the options.")) << run;
+    const std::string readme = Ostrel::Files::ReadAllText(fs::path(OSTREL_SOURCE_DIR) / "README.md");
+    EXPECT_TRUE(Has(readme, "Without `--frames` or\n`--seconds`, the run lasts 600 frames")) << readme;
+}
+
+TEST_F(PlayerProcess, ALostUsageTextOrReportFailsTheRunWithAMessage) {
+    const Outcome help = RunPlayer("--help", {"/dev/full", ""});
+    EXPECT_EQ(help.exitCode, 4) << help;
+    EXPECT_EQ(help.err, "player: cannot write to standard output: No space left on device\n") << help;
+    const Outcome usage = RunPlayer("--frames abc", {"", "/dev/full"});
+    EXPECT_EQ(usage.exitCode, 4) << usage;
+    EXPECT_TRUE(Has(usage.out, "player: cannot write to standard error")) << usage;
+}
+
+TEST_F(PlayerProcess, DoubleDashEndsTheOptions) {
+    const Outcome run = RunPlayer(Common() + WithKey() + " --frames 30 --");
+    EXPECT_EQ(run.exitCode, 0) << run;
+    const Outcome operand = RunPlayer(Common() + " -- --help");
+    EXPECT_EQ(operand.exitCode, 2) << operand;
+    EXPECT_TRUE(Has(operand.err, "player: unexpected argument '--help' after --: the player takes options only"))
+        << operand;
 }
 
 TEST_F(PlayerProcess, HelpAndVersionGoToStandardOutputAndSucceed) {
@@ -102,13 +198,61 @@ TEST_F(PlayerProcess, UsageErrorsGoToStandardErrorWithExitCodeTwo) {
     EXPECT_TRUE(Has(run.err, "player: --frames needs a whole number from 1 to 2147483647, not 'abc'")) << run;
 }
 
-TEST_F(PlayerProcess, WithoutTheSigningKeyTheModuleIsRefusedAndThePlayerSaysWhy) {
+TEST_F(PlayerProcess, WithoutTheSigningKeyTheModuleIsRefusedAndThePlayerSaysWhatToDo) {
     const Outcome run = RunPlayer(Common());
     EXPECT_EQ(run.exitCode, 1) << run;
     EXPECT_FALSE(Has(run.out, "play logic started")) << run;
-    EXPECT_TRUE(Has(run.out, "[error] no module-signing public key is configured")) << run;
-    EXPECT_TRUE(Has(run.err, "player: the boot did not reach the play logic's entry object")) << run;
-    EXPECT_TRUE(Has(run.err, "player: last error: no module-signing public key is configured")) << run;
+    EXPECT_TRUE(Has(run.out, "[error] no module-signing public key is configured: ")) << run;
+    // A failed boot, not one that ran out of time.
+    EXPECT_TRUE(Has(run.err, "player: the boot failed: it stopped before it reached the play logic's entry object"))
+        << run;
+    EXPECT_FALSE(Has(run.err, "budget")) << run;
+    for (const char* advice :
+         {"player: last error: no module-signing public key is configured: ", "`ostrel_packtool keygen`",
+          "; the public key is the setting moduleSigningPublicKey of the settings file",
+          "player: no settings file was given (--settings FILE)", "build/run/samples/settings.json"}) {
+        EXPECT_TRUE(Has(run.err, advice)) << advice << "\n" << run;
+    }
+}
+
+TEST_F(PlayerProcess, ASharedObjectDeliveredAsTheModuleIsRefusedWithWhatToDo) {
+    const fs::path content = CopyOfTheSample();
+    fs::copy_file(fs::path(OSTREL_SAMPLE_CONTENT).parent_path() / "HotUpdate.so", content / "HotUpdate.dll",
+                  fs::copy_options::overwrite_existing);
+    Unchecked(content / "catalog.json", "HotUpdate.dll");
+    const Outcome run = RunPlayer(Common(content) + WithKey());
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_TRUE(Has(run.err, "player: the boot failed")) << run;
+    EXPECT_TRUE(Has(run.err, "bad magic (not a code module package): deliver the package that `ostrel_packtool sign"))
+        << run;
+}
+
+TEST_F(PlayerProcess, AMisspeltCatalogFieldIsRefusedNamingTheFieldAndTheFile) {
+    const fs::path content = CopyOfTheSample();
+    for (const auto& [catalog, field, exitCode] :
+         {std::tuple{"catalog.json", "lables", 1}, std::tuple{"startup/catalog.json", "bogus", 3}}) {
+        const std::string original = Ostrel::Files::ReadAllText(content / catalog);
+        auto doc = nlohmann::json::parse(original);
+        doc["entries"][0][field] = nlohmann::json::array({"entry"});
+        std::ofstream(content / catalog) << doc.dump(2);
+        const Outcome run = RunPlayer(Common(content) + WithKey());
+        EXPECT_EQ(run.exitCode, exitCode) << run;
+        EXPECT_TRUE(Has(run.err, std::string(catalog) + "', key '")) << run;
+        EXPECT_TRUE(Has(run.err, std::string(": unknown field '") + field + "'")) << run;
+        std::ofstream(content / catalog) << original;
+    }
+}
+
+// A template the reader refuses, loaded by the play logic after the boot.
+TEST_F(PlayerProcess, AContentLoadThatFailsAfterTheBootShowsItsCauseAndIsCounted) {
+    const fs::path content = CopyOfTheSample();
+    std::ofstream(content / "UIRoot.json") << std::string(10000, '[') + std::string(10000, ']');
+    Unchecked(content / "catalog.json", "UIRoot");
+    const Outcome run = RunPlayer(Common(content) + WithKey());
+    EXPECT_EQ(run.exitCode, 0) << run;
+    InOrder(run.out, {"player: a content operation failed: ", "UIRoot.json", "deeper than 512 levels\n",
+                      "[error] ab load return null:UIRoot\n"});
+    EXPECT_TRUE(Has(run.err, " failed during the run (the causes are above, on standard output)\n")) << run;
 }
 
 TEST_F(PlayerProcess, ABudgetThatEndsBeforeTheEntrySaysSo) {
@@ -144,15 +288,7 @@ TEST_F(PlayerProcess, AnEntryTemplateThatCannotLoadShowsWhy) {
     const fs::path content = CopyOfTheSample();
     std::ofstream(content / "HotUpdateEntry.json")
         << R"({ "name": "HotUpdateEntry", "components": [ { "type": "HotUpdate.NoSuchEntry" } ] })";
-    // The catalog lists no hash or size for the edited file, as a hand-written one may.
-    auto catalog = nlohmann::json::parse(Ostrel::Files::ReadAllText(content / "catalog.json"));
-    for (auto& entry : catalog["entries"]) {
-        if (entry["key"] == "HotUpdateEntry") {
-            entry.erase("sha256");
-            entry.erase("size");
-        }
-    }
-    std::ofstream(content / "catalog.json") << catalog.dump(2);
+    Unchecked(content / "catalog.json", "HotUpdateEntry");
 
     const Outcome run = RunPlayer(Common(content) + WithKey());
     EXPECT_EQ(run.exitCode, 1) << run;
@@ -163,12 +299,7 @@ TEST_F(PlayerProcess, AnEntryTemplateThatCannotLoadShowsWhy) {
 TEST_F(PlayerProcess, AStartUpSceneWithoutTheBootComponentCannotStart) {
     const fs::path content = CopyOfTheSample();
     std::ofstream(content / "startup" / "StartupScene.json") << R"({ "name": "Boot" })";
-    auto catalog = nlohmann::json::parse(Ostrel::Files::ReadAllText(content / "startup" / "catalog.json"));
-    for (auto& entry : catalog["entries"]) {
-        entry.erase("sha256");
-        entry.erase("size");
-    }
-    std::ofstream(content / "startup" / "catalog.json") << catalog.dump(2);
+    Unchecked(content / "startup" / "catalog.json");
     const Outcome run = RunPlayer(Common(content) + WithKey());
     EXPECT_EQ(run.exitCode, 3) << run;
     EXPECT_TRUE(Has(run.err, "has no boot component (MainEntry)")) << run;
@@ -210,6 +341,8 @@ TEST(PlayerArguments, ParsesWhatItCanUse) {
     EXPECT_EQ(ParseArguments({"--frames", "2147483647", "--content", "x"}).frames, 2147483647);
     EXPECT_EQ(ParseArguments({"--bogus", "-h"}).command, PlayerProgram::Command::Help);
     EXPECT_EQ(ParseArguments({"--version"}).command, PlayerProgram::Command::Version);
+    EXPECT_EQ(ParseArguments({"--content", "x", "--"}).contentFolder, "x");
+    EXPECT_EQ(ParseArguments({"--content", "--"}).contentFolder, "--");  // a value, not the options' end
 }
 
 TEST(PlayerArguments, RejectsWhatItCannotUseWithAClearReason) {
@@ -217,6 +350,8 @@ TEST(PlayerArguments, RejectsWhatItCannotUseWithAClearReason) {
         {{}, "--content DIR is required"},
         {{"--content"}, "--content needs a value: DIR"},
         {{"--content", "x", "--bogus"}, "unknown option '--bogus'"},
+        {{"--content", "x", "frames"}, "unexpected argument 'frames': the player takes options only"},
+        {{"--content", "x", "--", "--help"}, "unexpected argument '--help' after --"},
         {{"--content", "x", "--realtime=yes"}, "--realtime takes no value"},
         {{"--content", "x", "--frames", "2", "--seconds", "1"}, "give --frames or --seconds, not both"},
         {{"--content", "x", "--frames", "abc"}, "--frames needs a whole number from 1 to 2147483647, not 'abc'"},

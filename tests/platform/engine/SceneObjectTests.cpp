@@ -227,6 +227,37 @@ TEST_F(SceneObjectTest, AddComponentByRegistryEntry) {
     EXPECT_THROW(object->AddComponent(TypeOf<Scene>()), TypeError);
 }
 
+// A class that forgot to override a pure virtual method compiles and registers; making one
+// says why it cannot be made.
+class Unfinished : public Component {
+    OSTREL_OBJECT(Unfinished, Component)
+
+public:
+    virtual void Promise() = 0;
+};
+class NeedsAnArgument : public Component {
+    OSTREL_OBJECT(NeedsAnArgument, Component)
+
+public:
+    explicit NeedsAnArgument(int) {}
+};
+
+TEST_F(SceneObjectTest, AComponentTypeThatCannotBeMadeSaysWhy) {
+    const auto object = SceneObject::Create("a");
+    const std::pair<const TypeInfo*, const char*> cases[] = {
+        {&TypeOf<Unfinished>(), "cannot be created: it is abstract: a pure virtual method"},
+        {&TypeOf<NeedsAnArgument>(), "cannot be created: it has no default constructor"},
+    };
+    for (const auto& [type, reason] : cases) {
+        try {
+            object->AddComponent(*type);
+            ADD_FAILURE() << type->fullName;
+        } catch (const TypeError& e) {
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+}
+
 TEST_F(SceneObjectTest, InstantiateRemapsInternalReferencesAndKeepsExternalOnes) {
     auto outside = SceneObject::Create("outside");
     auto original = SceneObject::Create("original", SceneObject::Space::Template);
