@@ -68,4 +68,24 @@ ostrel_packtool keygen other.secret other.public
 ostrel_packtool sign other.secret MyGame.so content/HotUpdate.dll MyGame
 ostrel_packtool catalog content/catalog.json > /dev/null
 expect_failure "signature does not match the module-signing public key"
+
+rebuild() {  # rebuild SOURCE: builds, signs and lists the module made from SOURCE
+  g++ -std=c++20 -O2 -fPIC -shared -I "$OSTREL" "$1" -o MyGame.so
+  ostrel_packtool sign keys/module-signing.secret MyGame.so content/HotUpdate.dll MyGame
+  ostrel_packtool catalog content/catalog.json > /dev/null
+}
+
+echo "--- a method declared and never defined"
+sed 's/void OnFirstFrame() override {/void Greet();\n    void OnFirstFrame() override {\n        Greet();/' \
+  src/MyEntry.cpp > undefined.cpp
+rebuild undefined.cpp
+expect_failure "dlopen failed: undefined symbol: MyGame::MyEntry::Greet()"
+
+echo "--- a pure virtual method left without an override"
+sed 's/^public:$/public:\n    virtual void Greet() = 0;/' src/MyEntry.cpp > abstract.cpp
+rebuild abstract.cpp
+expect_failure "player: a content operation failed: key 'HotUpdateEntry': template 'HotUpdateEntry.json': HotUpdateEntry: MyGame.MyEntry: 'MyGame.MyEntry' cannot be created: it is abstract"
+rebuild src/MyEntry.cpp
+player --content content --settings settings.json --data data > out.log
+grep -qx "my play logic says hello again" out.log
 echo "--- done"
