@@ -4,6 +4,7 @@
 #include "platform/catalog/CatalogData.h"
 #include "platform/catalog/ContentSource.h"
 #include "platform/engine/Files.h"
+#include "platform/engine/StandardStreams.h"
 #include "platform/hotupdate/CodeModulePackage.h"
 #include "platform/hotupdate/MetadataImage.h"
 #include "platform/hotupdate/SigningKey.h"
@@ -14,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +36,20 @@ constexpr const char* Usage =
     "  ostrel_packtool catalog CATALOG_FILE\n"
     "      fills in the size and sha256 of every entry whose file lies in the catalog's folder,\n"
     "      checks the catalog and prints its own SHA-256 (what its update hash address publishes)\n"
-    "  ostrel_packtool --help\n"
+    "  ostrel_packtool --help | --version\n"
     "\n"
-    "exit codes: 0 done, 1 failed (the reason on standard error), 2 the command line cannot be used\n";
+    "exit codes: 0 done, 1 failed (the reason on standard error), 2 the command line cannot be used,\n"
+    "4 standard output or standard error could not be written\n";
+
+// The exit codes the player uses for the same outcomes.
+constexpr int UsageError = 2;
+constexpr int OutputFailed = 4;
+
+// A command line the tool cannot use; the message names the problem.
+class UsageProblem : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
 
 int KeyGen(const std::string& secretPath, const std::string& publicPath) {
     const Ostrel::SigningKeyPair pair = Ostrel::GenerateSigningKeyPair();
@@ -97,35 +110,57 @@ int Catalog(const std::string& catalogPath) {
     return 0;
 }
 
+struct Command {
+    const char* name;
+    const char* operands;  // as the usage text gives them
+    std::size_t least;
+    std::size_t most;
+    int (*run)(const std::vector<std::string>& operands);
+};
+
+const Command Commands[] = {
+    {"keygen", "SECRET_OUT PUBLIC_HEX_OUT", 2, 2, [](const auto& o) { return KeyGen(o[0], o[1]); }},
+    {"sign", "SECRET_KEY SO_FILE PACKAGE_OUT [NAME]", 3, 4,
+     [](const auto& o) {
+         return Sign(o[0], o[1], o[2], o.size() == 4 ? o[3] : std::filesystem::path(o[1]).filename().string());
+     }},
+    {"image", "NAME DESCRIBED_FILE IMAGE_OUT", 3, 3, [](const auto& o) { return Image(o[0], o[1], o[2]); }},
+    {"catalog", "CATALOG_FILE", 1, 1, [](const auto& o) { return Catalog(o[0]); }},
+};
+
 int Run(const std::vector<std::string>& args) {
+    if (args.empty()) throw UsageProblem("no command given");
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << Usage;
         return 0;
     }
-    if (args.size() == 2 && args[0] == "catalog") {
-        return Catalog(args[1]);
+    if (args.size() == 1 && args[0] == "--version") {
+        std::cout << "ostrel_packtool " << OSTREL_VERSION << "\n";
+        return 0;
     }
-    if (args.size() == 3 && args[0] == "keygen") {
-        return KeyGen(args[1], args[2]);
+    for (const Command& command : Commands) {
+        if (args[0] != command.name) continue;
+        const std::vector<std::string> operands(args.begin() + 1, args.end());
+        if (operands.size() < command.least || operands.size() > command.most) {
+            throw UsageProblem(std::string(command.name) + " needs " + command.operands + ", not " +
+                               std::to_string(operands.size()) + (operands.size() == 1 ? " argument" : " arguments"));
+        }
+        return command.run(operands);
     }
-    if ((args.size() == 4 || args.size() == 5) && args[0] == "sign") {
-        const std::string name = args.size() == 5 ? args[4] : std::filesystem::path(args[2]).filename().string();
-        return Sign(args[1], args[2], args[3], name);
-    }
-    if (args.size() == 4 && args[0] == "image") {
-        return Image(args[1], args[2], args[3]);
-    }
-    std::cerr << Usage;
-    return 2;
+    throw UsageProblem((args[0].starts_with('-') ? "unknown option '" : "unknown command '") + args[0] + "'");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int exitCode = 1;
     try {
-        return Run(std::vector<std::string>(argv + 1, argv + argc));
+        exitCode = Run(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const UsageProblem& problem) {
+        std::cerr << "ostrel_packtool: " << problem.what() << "\n(ostrel_packtool --help lists the commands)\n";
+        exitCode = UsageError;
     } catch (const std::exception& error) {
         std::cerr << "ostrel_packtool: " << error.what() << '\n';
-        return 1;
     }
+    return Ostrel::FlushStandardStreams("ostrel_packtool") ? exitCode : OutputFailed;
 }

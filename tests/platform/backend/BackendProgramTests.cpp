@@ -14,6 +14,7 @@
 #include "platform/engine/Files.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/PlayerFixture.h"
+#include "tests/support/ProgramRun.h"
 
 extern char** environ;
 
@@ -80,10 +81,64 @@ TEST_F(BackendProgramTest, AHostIsReadOnceAsInetPtonReadsItAndOnlyLoopbackOrPriv
                              "127.0.0.1 ", "8.8.8.8", "172.32.0.1", "::1", "localhost."}) {
         Start({"--host", host});
         EXPECT_EQ(Wait(), 2) << host << ": " << Output();
-        EXPECT_NE(Output().find(std::string("--host must be a private or loopback IPv4 address, not ") + host),
+        EXPECT_NE(Output().find(std::string("--host must be a private or loopback IPv4 address, not '") + host + "'"),
                   std::string::npos)
             << Output();
     }
+}
+
+TEST_F(BackendProgramTest, TheCommandLineIsCheckedStrictlyAndAMistakeNamed) {
+    const std::string data = (dataPath / "backend").string();
+    const std::string file = settings.string();
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"--data", data, "--settings", file, "--port", "abc"},
+         "--port needs a whole number from 1 to 65535, not 'abc'"},
+        {{"--data", data, "--settings", file, "--port", "0"}, "not '0'"},
+        {{"--data", data, "--settings", file, "--port", "65536"}, "not '65536'"},
+        {{"--data", data, "--settings", file, "--port", "80x"}, "not '80x'"},
+        {{"--data", data, "--settings", file, "--port", " 80"}, "not ' 80'"},
+        {{"--data", data, "--settings", file, "--port", "99999999999999999999"}, "not '99999999999999999999'"},
+        {{"--data", data, "--settings", file, "--port="}, "not ''"},
+        {{}, "--data DIR is required"},
+        {{"--data", data}, "--settings FILE is required"},
+        {{"--data"}, "--data needs a value: DIR"},
+        {{"--data", data, "--settings", file, "--bogus"}, "unknown option '--bogus'"},
+        {{"--data", data, "--settings", file, "8080"}, "unexpected argument '8080': the backend takes options only"},
+        {{"--data", data, "--settings", file, "--", "x"}, "unexpected argument 'x' after --"},
+    };
+    for (auto [args, said] : cases) {
+        args.insert(args.begin(), OSTREL_BACKEND_PATH);
+        const Testing::ProgramOutcome run = Testing::RunProgram(args);
+        EXPECT_EQ(run.exitCode, 2) << run;
+        EXPECT_TRUE(run.err.starts_with("backend: ")) << run;
+        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run;
+        EXPECT_NE(run.err.find("(backend --help lists the options)\n"), std::string::npos) << run;
+    }
+    EXPECT_FALSE(std::filesystem::exists(data));
+}
+
+TEST_F(BackendProgramTest, HelpAndVersionAnswer) {
+    const Testing::ProgramOutcome help = Testing::RunProgram({OSTREL_BACKEND_PATH, "--help"});
+    EXPECT_EQ(help.exitCode, 0) << help;
+    for (const char* part : {"usage: backend --data DIR --settings FILE [--host ADDRESS] [--port N] [--behaviour FILE]",
+                             "  --host ADDRESS ", "  --behaviour FILE ", "exit codes:"}) {
+        EXPECT_NE(help.out.find(part), std::string::npos) << part << "\n" << help;
+    }
+    const Testing::ProgramOutcome version = Testing::RunProgram({OSTREL_BACKEND_PATH, "--version"});
+    EXPECT_EQ(version.exitCode, 0) << version;
+    EXPECT_TRUE(version.out.starts_with("backend ")) << version;
+    const Testing::ProgramOutcome lost = Testing::RunProgram({OSTREL_BACKEND_PATH, "--help"}, {"/dev/full", ""});
+    EXPECT_EQ(lost.exitCode, 4) << lost;
+    EXPECT_EQ(lost.err, "backend: cannot write to standard output: No space left on device\n") << lost;
+}
+
+TEST_F(BackendProgramTest, AnUnusableSettingsFileCannotStartIt) {
+    const Testing::ProgramOutcome run =
+        Testing::RunProgram({OSTREL_BACKEND_PATH, "--data", (dataPath / "backend").string(), "--settings",
+                             (dataPath / "none.json").string()});
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_TRUE(run.err.starts_with("backend: cannot start: ")) << run;
+    EXPECT_NE(run.err.find("none.json"), std::string::npos) << run;
 }
 
 TEST_F(BackendProgramTest, LocalhostListensOnTheLoopbackAddressAndABrokenBehaviourFileIsSaid) {

@@ -5,20 +5,16 @@
 #include "platform/hotupdate/CodeModuleError.h"
 #include "platform/hotupdate/MetadataRegistry.h"
 #include "tests/platform/hotupdate/TestFiles.h"
+#include "tests/support/ProgramRun.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace Ostrel {
 namespace {
@@ -29,27 +25,12 @@ using Testing::Bytes;
 // outPath when one is given.
 int RunTool(std::vector<std::string> args, const std::string& outPath = {}) {
     args.insert(args.begin(), OSTREL_PACKTOOL_PATH);
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    if (!outPath.empty()) {
-        ::posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    }
-    pid_t pid = 0;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
+    return Testing::RunProgram(args, {outPath, ""}).exitCode;
+}
+
+Testing::ProgramOutcome RunToolSeen(std::vector<std::string> args) {
+    args.insert(args.begin(), OSTREL_PACKTOOL_PATH);
+    return Testing::RunProgram(args);
 }
 
 class PackToolTest : public ::testing::Test {
@@ -148,12 +129,46 @@ TEST_F(PackToolTest, CatalogRefusesMissingFilesAndPathsOutOfItsFolderLeavingItAs
 }
 
 TEST_F(PackToolTest, BadArgumentsFailWithoutOutput) {
-    EXPECT_EQ(RunTool({}), 2);
-    EXPECT_EQ(RunTool({"sign", At("k")}), 2);
-    EXPECT_EQ(RunTool({"frobnicate", "a", "b"}), 2);
     EXPECT_EQ(RunTool({"image", "", At("missing"), At("image")}), 1);
     EXPECT_EQ(RunTool({"sign", At("missing-key"), OSTREL_TEST_MODULE_PATH, At("p")}), 1);
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(PackToolTest, AnUnusableCommandLineIsNamedWithThePlayersUsageCode) {
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{}, "ostrel_packtool: no command given\n"},
+        {{"frobnicate", "a"}, "ostrel_packtool: unknown command 'frobnicate'\n"},
+        {{"--frobnicate"}, "ostrel_packtool: unknown option '--frobnicate'\n"},
+        {{"sign", "k"}, "ostrel_packtool: sign needs SECRET_KEY SO_FILE PACKAGE_OUT [NAME], not 1 argument\n"},
+        {{"catalog", "a", "b"}, "ostrel_packtool: catalog needs CATALOG_FILE, not 2 arguments\n"},
+    };
+    for (const auto& [args, said] : cases) {
+        const Testing::ProgramOutcome run = RunToolSeen(args);
+        EXPECT_EQ(run.exitCode, 2) << run;
+        EXPECT_EQ(run.err, said + "(ostrel_packtool --help lists the commands)\n") << run;
+        EXPECT_EQ(run.out, "") << run;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST_F(PackToolTest, VersionAndALostOutputAreSaid) {
+    const Testing::ProgramOutcome version = RunToolSeen({"--version"});
+    EXPECT_EQ(version.exitCode, 0) << version;
+    EXPECT_TRUE(version.out.starts_with("ostrel_packtool ")) << version;
+    const Testing::ProgramOutcome lost = Testing::RunProgram({OSTREL_PACKTOOL_PATH, "--help"}, {"/dev/full", ""});
+    EXPECT_EQ(lost.exitCode, 4) << lost;
+    EXPECT_EQ(lost.err, "ostrel_packtool: cannot write to standard output: No space left on device\n") << lost;
+}
+
+TEST_F(PackToolTest, CatalogRefusesAFieldItDoesNotKnow) {
+    const std::string catalog = At("catalog.json");
+    const std::string written =
+        R"({ "id": "mine", "entries": [ { "key": "A", "type": "text", "file": "a", "bogus": 1 } ] })";
+    Files::WriteAtomically(catalog, Bytes(written.begin(), written.end()));
+    const Testing::ProgramOutcome run = RunToolSeen({"catalog", catalog});
+    EXPECT_EQ(run.exitCode, 1) << run;
+    EXPECT_EQ(run.err, "ostrel_packtool: catalog '" + catalog + "', key 'A': unknown field 'bogus'\n") << run;
+    EXPECT_EQ(Files::ReadAllText(catalog), written);
 }
 
 }  // namespace
