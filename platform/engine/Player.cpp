@@ -116,6 +116,7 @@ void Player::Tick() {
     const auto frameStart =
         options_.waitForTransfers ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
     AdvanceTime();
+    inFrame_ = true;
     frameKeys_ = std::exchange(pendingKeys_, {});
     frameTouches_ = std::exchange(pendingTouches_, {});
     frameMouse_ = pendingMouse_;
@@ -128,6 +129,7 @@ void Player::Tick() {
     RunDestroyQueue();
     for (const auto& object : graveyard_) ObjectLifetime::ReleaseReferences(*object);
     graveyard_.clear();
+    inFrame_ = false;
     if (options_.waitForTransfers) {
         WaitForTransfers(frameStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                           std::chrono::duration<double>(options_.fixedDeltaTime)));

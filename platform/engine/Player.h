@@ -88,6 +88,8 @@ public:
     const PlayerOptions& Options() const { return options_; }
     // Time::FrameCount() of this player, for layers that keep a player at hand.
     long long FrameCount() const noexcept { return frameCount_; }
+    // Inside Tick: the frame's time has advanced and its steps are running.
+    bool InFrame() const noexcept { return inFrame_; }
     // How many engine objects were destroyed while this player ran: a layer that keeps many
     // objects at hand tests them only when this has changed.
     std::uint64_t DestructionCount() const noexcept { return destructions_; }
@@ -161,6 +163,7 @@ private:
 
     // time
     long long frameCount_ = 0;
+    bool inFrame_ = false;
     float deltaTime_ = 0;
     float unscaledDeltaTime_ = 0;
     double time_ = 0;

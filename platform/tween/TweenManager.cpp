@@ -103,7 +103,10 @@ Tween TweenManager::Start(TweenRequest request) {
     slot.length = Time::Length(duration);
     slot.inverseDuration = duration > 0 ? 1 / duration : 0;
     slot.plainFloat = !request.punch && request.setter.index() == 0;
-    slot.skipPass = pass_;
+    // Begun inside a frame before its tween step, a tween counts from the frame's time, as a
+    // wait begun there does: this frame's step would add time that passed before it began.
+    const bool stepStillToCome = player_.InFrame() && steppedFrame_ != player_.FrameCount();
+    slot.skipPass = stepStillToCome ? pass_ + 1 : pass_;
     slot.punch = request.punch;
     slot.hasTarget = request.target.Raw() != nullptr;
     slot.owner = request.target.Raw();
@@ -344,6 +347,7 @@ void TweenManager::SetDelay(std::uint32_t index, float seconds) {
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     const CallbackScope scope(*this);
     ++pass_;
+    steppedFrame_ = player_.FrameCount();
     updating_ = true;
     const auto count = static_cast<std::uint32_t>(slots_.size());
     lanePlace_.resize(count, 0);

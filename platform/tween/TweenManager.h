@@ -206,6 +206,7 @@ private:
     // The player's count of destroyed objects when the lanes last tested their owners.
     std::uint64_t ownersTestedAt_ = 0;
     std::uint32_t pass_ = 0;
+    long long steppedFrame_ = -1;  // the frame of the last pass
     bool updating_ = false;
     int callbackDepth_ = 0;
     int activeCount_ = 0;

@@ -94,6 +94,52 @@ TEST_P(TweenAndWaitOfOneLength, EndOnTheSameFrame) {
     }
 }
 
+// Begun together inside a frame, before its tween step: in a start callback, an update, or a
+// task resumed by a wait, as play logic begins them.
+class BeginsTogether : public Component {
+    OSTREL_OBJECT(BeginsTogether, Component)
+public:
+    float length = 0.5f;
+    long long waitEnd = -1, tweenEnd = -1, resumedWaitEnd = -1, resumedTweenEnd = -1;
+
+protected:
+    void OnFirstFrame() override {
+        Begin(waitEnd, tweenEnd).Forget();
+        AfterAFrame().Forget();
+    }
+
+private:
+    Task<> Begin(long long& wait, long long& tween) {
+        Tweens::To(Ref<BeginsTogether>::From(this), &BeginsTogether::level, 1.0f, length).OnComplete([&tween] {
+            tween = Time::FrameCount();
+        });
+        co_await Async::Delay(static_cast<int>(std::lround(length * 1000)));
+        wait = Time::FrameCount();
+    }
+    Task<> AfterAFrame() {
+        co_await Async::DelayFrame(1);
+        Task<> begun = Begin(resumedWaitEnd, resumedTweenEnd);
+        co_await begun;
+    }
+
+public:
+    float level = 0;
+};
+
+TEST_P(TweenAndWaitOfOneLength, EndOnTheSameFrameAlsoWhenBegunInsideAFrame) {
+    Time::SetTimeScale(GetParam().timeScale);
+    for (const float length : {0.1f, 0.5f, 1.0f}) {
+        SCOPED_TRACE("length " + std::to_string(length) + " s");
+        StepOne();
+        const auto together = SceneObject::Create("together")->AddComponent<BeginsTogether>();
+        together->length = length;
+        for (int i = 0; i < 2000 && (together->resumedWaitEnd < 0 || together->resumedTweenEnd < 0); ++i) StepOne();
+        ASSERT_GT(together->waitEnd, 0);
+        EXPECT_EQ(together->tweenEnd, together->waitEnd);
+        EXPECT_EQ(together->resumedTweenEnd, together->resumedWaitEnd);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(EachFrameRate, TweenAndWaitOfOneLength, ::testing::ValuesIn(frameRates),
                          [](const ::testing::TestParamInfo<FrameRate>& info) { return info.param.name; });
 

@@ -73,7 +73,9 @@ TEST_F(ButtonClickScaleTest, PressAndHoldRunsOnRealTimeAlsoAtTimeScaleZero) {
     Step(Frames(0.1f));
     EXPECT_LT(Scale(), 1);
     EXPECT_GT(Scale(), 0.9f);
-    Step(Frames(0.1f) - 1);
+    // The press begins the tween at its frame's time, as a wait begun there would: its 0.2 s
+    // end 12 frames after that frame.
+    Step(Frames(0.1f));
     EXPECT_GT(Scale(), 0.9f);
     Step();
     EXPECT_FLOAT_EQ(Scale(), 0.9f);
@@ -94,7 +96,7 @@ TEST_F(ButtonClickScaleTest, AnEarlyReleaseGrowsBackFromMidwayAndPlaysTheParticl
     EXPECT_GE(Scale(), midway);
     EXPECT_LT(Scale(), 1);
     // The release takes the full tween time even over the shorter distance.
-    Step(Frames(0.2f) - 2);
+    Step(Frames(0.2f) - 1);
     EXPECT_LT(Scale(), 1);
     Step();
     EXPECT_FLOAT_EQ(Scale(), 1);
