@@ -1,44 +1,15 @@
 #!/usr/bin/env bash
-# Follows docs/your-own-play-logic.md as written: its sh blocks run in order, and each cpp or
-# json block is written to the file named (`path`:) at the end of the line before it. Then it
-# breaks the content the way the page says and checks the player's answers.
+# Follows docs/your-own-play-logic.md as written (tests/support/RunPage.sh), then breaks the
+# content the way the page says and checks the player's answers.
 # usage: OwnPlayLogicWalk.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 export OSTREL=$1
 export BUILD=$2
-page=$OSTREL/docs/your-own-play-logic.md
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cd "$work"
+bash "$OSTREL/tests/support/RunPage.sh" "$OSTREL" "$BUILD" "$OSTREL/docs/your-own-play-logic.md" "$work"
 
-awk '
-  /^```/ {
-    if (!inside) {
-      inside = 1; lang = substr($0, 4); target = ""
-      if ((lang == "cpp" || lang == "json") && match(last, /`[^`]+`:$/)) {
-        target = substr(last, RSTART + 1, RLENGTH - 3)
-        print "cat > " target " <<'"'"'WALK_EOF'"'"'"
-      }
-    } else {
-      if (target != "") print "WALK_EOF"
-      inside = 0
-    }
-    next
-  }
-  inside && lang == "sh" && $0 !~ /^export (OSTREL|BUILD)=/ { print; next }
-  inside && target != "" { print; next }
-  !inside && NF { last = $0 }
-' "$page" > walk.sh
-
-echo "--- the page's steps"
-cat walk.sh
-echo "--- running them"
-(set -euo pipefail; source ./walk.sh) > run.log 2>&1 || { cat run.log; echo "a step of the page failed"; exit 1; }
-cat run.log
-grep -qx "my play logic says hello from my own folder" run.log
-grep -qx "player: the boot reached the play logic's entry object" run.log
-
-cd mygame
+cd "$work/mygame"
 export PATH="$BUILD/player:$BUILD/platform/hotupdate:$PATH"
 expect_failure() {  # expect_failure TEXT: the player exits 1 and says TEXT
   local status=0
