@@ -1,5 +1,6 @@
 // 10,000 float tweens advanced one frame: through setters beside a hand-written loop calling
-// the same kind of setter; writing straight into fields beside a hand loop writing the floats;
+// the same kind of setter; writing straight into their owners' fields beside a hand loop
+// writing the same fields;
 // with all eases mixed beside the single-ease hand loop and a hand loop evaluating the same
 // mixed eases element by element; and beside the tweeny library stepping 10,000 of its tweens.
 // Allocations made while the tweens advance are counted through a replaced operator new.
@@ -18,6 +19,7 @@
 #include <tweeny/tweeny.h>
 
 #include "bench/BaselineRatio.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Player.h"
 #include "platform/engine/SceneObject.h"
@@ -70,17 +72,47 @@ void BM_TweenSetter(benchmark::State& state) {
     RunTweens(state, values);
 }
 
+// Owners of one float field each; the hand loops write such fields too, so that both sides
+// touch memory laid out alike.
+class Gauge : public Ostrel::Component {
+    OSTREL_OBJECT(Gauge, Ostrel::Component)
+public:
+    float level = 0;
+};
+
+struct Gauges {
+    std::vector<Ostrel::Ref<Ostrel::SceneObject>> objects;
+    std::vector<Ostrel::Ref<Gauge>> gauges;
+    Gauges() {
+        for (int i = 0; i < Count; ++i) {
+            objects.push_back(Ostrel::SceneObject::Create("owner"));
+            gauges.push_back(objects.back()->AddComponent<Gauge>());
+        }
+    }
+    ~Gauges() {
+        for (const auto& object : objects) Ostrel::DestroyImmediate(object);
+    }
+    float* Level(int i) { return &gauges[static_cast<std::size_t>(i)]->level; }
+};
+
 template <bool Mixed>
 void TweenFields(benchmark::State& state) {
-    std::vector<float> values(Count, 0.0f);
-    const Ostrel::Ref<Ostrel::SceneObject> owner = Ostrel::SceneObject::Create("owner");
+    Gauges owners;
     PrepareManager();
     for (int i = 0; i < Count; ++i) {
-        Ostrel::Tweens::To(owner, &values[static_cast<std::size_t>(i)], 1.0f, Duration)
+        Ostrel::Tweens::To(owners.gauges[static_cast<std::size_t>(i)], &Gauge::level, 1.0f, Duration)
             .SetEase(Mixed ? MixedEase(i) : Ostrel::Ease::OutQuad);
     }
-    RunTweens(state, values);
-    Ostrel::DestroyImmediate(owner);
+    auto& manager = Ostrel::TweenManager::Current();
+    manager.Update(Frame, Frame);  // starts them: reads every start value
+    const long long before = allocations.load();
+    for (auto _ : state) {
+        manager.Update(Frame, Frame);
+        benchmark::ClobberMemory();
+    }
+    state.counters["allocations"] = static_cast<double>(allocations.load() - before);
+    manager.KillAll(false);
+    manager.Update(0, 0);
 }
 
 void BM_TweenField(benchmark::State& state) { TweenFields<false>(state); }
@@ -95,20 +127,18 @@ struct Plain {
 
 template <bool Mixed>
 void HandLoop(benchmark::State& state) {
-    std::vector<float> values(Count, 0.0f);
+    Gauges owners;
     std::vector<Plain> items;
     items.reserve(Count);
     Ostrel::Ease ease = Ostrel::Ease::OutQuad;
     benchmark::DoNotOptimize(ease);  // chosen at run time, as a tween's ease is
-    for (int i = 0; i < Count; ++i)
-        items.push_back({&values[static_cast<std::size_t>(i)], 0, 1, Duration, 0, Mixed ? MixedEase(i) : ease});
+    for (int i = 0; i < Count; ++i) items.push_back({owners.Level(i), 0, 1, Duration, 0, Mixed ? MixedEase(i) : ease});
     for (auto _ : state) {
         for (Plain& p : items) {
             p.elapsed += Frame;
             const float t = p.elapsed < p.duration ? p.elapsed / p.duration : 1.0f;
             *p.target = p.start + (p.end - p.start) * Ostrel::Easing::Evaluate(p.ease, t);
         }
-        benchmark::DoNotOptimize(values.data());
         benchmark::ClobberMemory();
     }
 }

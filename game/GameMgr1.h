@@ -55,6 +55,8 @@ public:
 
     // Network time: a walk over the deployment's time sources, answering the last network
     // date in local time; and device now moved by the offset the last answered walk found.
+    // An answer that comes after every walk has ended changes nothing: the date, the flag and
+    // the offset move together.
     Ostrel::Task<Ostrel::DateTime> GetNetDateTime();
     Ostrel::DateTime GetFakeNetworkTime() const;
 
@@ -114,6 +116,8 @@ private:
     bool isSavePlayerData = false;
     Ostrel::DateTime nowDateTime;
     double secOffset = 0;
+    // Walks begun by GetNetDateTime that have not taken their offset yet.
+    int netTimeWalks_ = 0;
 };
 
 }  // namespace ForAOT

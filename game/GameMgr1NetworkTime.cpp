@@ -22,12 +22,14 @@ constexpr int RaceMilliseconds = 1000;
 }  // namespace
 
 Ostrel::Task<Ostrel::DateTime> GameMgr1::GetNetDateTime() {
+    ++netTimeWalks_;
     try {
         co_await RequestNetTime();
     } catch (const std::exception& e) {
         Debugger::LogError(e.what());
     }
     if (isGotNetTimeSucc) secOffset = (nowDateTime - Ostrel::DateTime::Now()).TotalSeconds();
+    --netTimeWalks_;
     co_return nowDateTime;
 }
 
@@ -56,8 +58,9 @@ Ostrel::Task<> GameMgr1::GetWebsiteDatetime(std::string webUrl) {
         Ostrel::WebRequest head = Ostrel::WebRequest::Head(webUrl);
         head.AddHeader("User-Agent", UserAgent);
         request = co_await Ostrel::SendAsync(std::move(head));
-        if (request->Result() != Ostrel::WebResult::Success || isGotNetTimeSucc) {
-            // Another source answered first: a late answer never replaces its date.
+        if (request->Result() != Ostrel::WebResult::Success || isGotNetTimeSucc || netTimeWalks_ == 0) {
+            // Another source answered first, or the walk has taken its offset and ended: a late
+            // answer never replaces a date, nor leaves one without its offset.
             Debugger::Log(webUrl + ": " + request->Error());
         } else if (const auto date = request->GetResponseHeader("date")) {
             const Ostrel::DateTime taken =

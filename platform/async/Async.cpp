@@ -1,7 +1,9 @@
 #include "platform/async/Async.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "platform/engine/Player.h"
@@ -9,7 +11,6 @@
 
 namespace Ostrel {
 namespace {
-constexpr double TimeEpsilon = 1e-7;
 // Orders the heap of timed waits so that the earliest is at its front.
 constexpr auto LaterFirst = [](const auto& a, const auto& b) {
     return a.until != b.until ? a.until > b.until : a.order > b.order;
@@ -52,11 +53,14 @@ void AsyncScheduler::WaitFrames(std::coroutine_handle<> waiting, int frames) {
 }
 
 void AsyncScheduler::WaitSeconds(std::coroutine_handle<> waiting, double seconds) {
-    if (seconds <= 0) {
+    if (!std::isfinite(seconds))
+        throw EngineError("a timed wait needs a finite number of seconds, not " + std::to_string(seconds));
+    const double length = Time::Length(seconds);
+    if (length <= 0) {
         WaitNextPhase(waiting);
         return;
     }
-    timeWaits_.push_back({Time::TimeSinceStart() + seconds, nextOrder_++, waiting});
+    timeWaits_.push_back({Time::TimeSinceStart() + length, nextOrder_++, waiting});
     std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
 }
 
@@ -66,7 +70,7 @@ void AsyncScheduler::WaitNextPhase(std::coroutine_handle<> waiting) {
 
 void AsyncScheduler::PopDueTimes(double now) {
     dueTimes_.clear();
-    while (!timeWaits_.empty() && now + TimeEpsilon >= timeWaits_.front().until) {
+    while (!timeWaits_.empty() && Time::HasPassed(now, timeWaits_.front().until)) {
         std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
         dueTimes_.push_back(timeWaits_.back());
         timeWaits_.pop_back();
@@ -127,6 +131,11 @@ Task<> Runner(std::shared_ptr<RaceState> race, Task<> task, int index) {
 }  // namespace
 
 Task<int> WhenAny(Task<> first, Task<> second) {
+    if (Detail::TaskAccess::Same(first, second)) {
+        // One task cannot race itself (it has one awaiter at a time): the first wins.
+        co_await first;
+        co_return 0;
+    }
     auto race = std::allocate_shared<RaceState>(Detail::PoolAllocator<RaceState>{});
     Runner(race, std::move(first), 0).Forget();
     if (!race->winner.IsCompleted()) Runner(race, std::move(second), 1).Forget();

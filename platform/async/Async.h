@@ -63,6 +63,8 @@ struct FrameAwaiter {
     void await_resume() const noexcept {}
 };
 
+// Seconds of scaled time, counted as Time::Length counts them: zero or less resumes in the next
+// phase; a number that is not finite raises EngineError in the awaiter.
 struct TimeAwaiter {
     double seconds;
     bool await_ready() const noexcept { return false; }
@@ -94,7 +96,8 @@ inline Wait<FrameAwaiter> DelayFrame(int frames) { return {{frames}}; }
 inline Wait<TimeAwaiter> Delay(int milliseconds) { return {{milliseconds / 1000.0}}; }
 // Resumes in the next async phase.
 inline Wait<YieldAwaiter> Yield() { return {}; }
-// Completes with the index (0 or 1) of the task that completed first.
+// Completes with the index (0 or 1) of the task that completed first; a task raced against
+// itself answers 0 when it completes.
 Task<int> WhenAny(Task<> first, Task<> second);
 
 }  // namespace Async

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/async/Task.h"
 #include "platform/engine/EngineError.h"
 #include "platform/engine/Object.h"
 
@@ -13,7 +14,8 @@ namespace Ostrel {
 
 // A task of the runtime library, beside the async package's Task: it starts eagerly, resumes
 // whoever awaits it and hands its failure to them, but a failure that nobody observes is
-// dropped without a word (no log line), as the runtime's own tasks do.
+// dropped without a word (no log line), as the runtime's own tasks do. One awaiter at a time,
+// as for Task.
 class [[nodiscard]] RuntimeTask {
 public:
     struct State {
@@ -64,7 +66,10 @@ public:
     std::exception_ptr Exception() const { return state_ ? state_->error : nullptr; }
 
     bool await_ready() const noexcept { return !state_ || state_->done; }
-    void await_suspend(std::coroutine_handle<> waiting) { state_->continuation = waiting; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        if (state_->continuation) throw TaskAlreadyAwaitedError();
+        state_->continuation = waiting;
+    }
     void await_resume() const {
         if (!state_) throw EngineError("awaited an empty task");
         if (state_->error) std::rethrow_exception(state_->error);

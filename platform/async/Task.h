@@ -18,6 +18,13 @@ public:
     TaskNotCompletedError() : EngineError("the task has not completed") {}
 };
 
+// A task that something already awaits was awaited again before it completed.
+class TaskAlreadyAwaitedError : public EngineError {
+public:
+    TaskAlreadyAwaitedError()
+        : EngineError("the task is already awaited: a task has one awaiter at a time until it completes") {}
+};
+
 namespace Detail {
 template <class T>
 struct Promise;
@@ -26,6 +33,8 @@ struct TaskAccess;
 
 // An awaitable task resumed on the main loop. Starts eagerly and runs until its first
 // real suspension; awaiting a finished task does not suspend; exceptions reach the awaiter.
+// One awaiter at a time: a second await (of this task or a copy) while the first still waits
+// raises TaskAlreadyAwaitedError in the second awaiter. A finished task may be awaited again.
 // A task that is finished when made (CompletedTask, FromResult, FromException) has no frame.
 template <class T = void>
 class [[nodiscard]] Task {
@@ -52,7 +61,10 @@ public:
     }
 
     bool await_ready() const noexcept { return !state_ || state_->done; }
-    void await_suspend(std::coroutine_handle<> waiting) { state_->continuation = waiting; }
+    void await_suspend(std::coroutine_handle<> waiting) {
+        if (state_->continuation) throw TaskAlreadyAwaitedError();
+        state_->continuation = waiting;
+    }
     T await_resume() {
         if (!state_) throw EngineError("awaited an empty task");
         return state_->Take();
@@ -71,6 +83,11 @@ struct TaskAccess {
     template <class T>
     static Task<T> Wrap(StateRef<T> state) {
         return Task<T>(std::move(state));
+    }
+    // Whether two tasks are one (copies of one task, or both empty).
+    template <class T>
+    static bool Same(const Task<T>& a, const Task<T>& b) {
+        return a.state_.Get() == b.state_.Get();
     }
     // A state that is done when made: with the value (none for Task<>), or with the error.
     template <class T, class... U>

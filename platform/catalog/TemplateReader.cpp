@@ -1,7 +1,6 @@
 #include "platform/catalog/TemplateReader.h"
 
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "platform/engine/FieldVisitor.h"
+#include "platform/engine/JsonInteger.h"
 #include "platform/engine/JsonNesting.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/RectTransform.h"
@@ -19,18 +19,6 @@ namespace Ostrel {
 namespace {
 
 using Json = nlohmann::json;
-
-// The value when it is an integer that fits 32 bits.
-std::optional<int> IntegerOf(const Json& v) {
-    if (v.is_number_unsigned()) {
-        const auto u = v.get<std::uint64_t>();
-        if (u <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(u);
-    } else if (v.is_number_integer()) {
-        const auto i = v.get<std::int64_t>();
-        if (i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max()) return static_cast<int>(i);
-    }
-    return std::nullopt;
-}
 
 struct PendingFields {
     Component* component;
@@ -67,7 +55,7 @@ public:
         if (parent) object->GetTransform()->SetParent(parent);
         Register(node, object, path);
         if (node.contains("layer")) {
-            const auto layer = IntegerOf(node["layer"]);
+            const auto layer = IntegerOf<int>(node["layer"]);
             if (!layer) Fail(path, "field 'layer' must be a 32-bit integer");
             object->SetLayer(*layer);
         }
@@ -238,7 +226,7 @@ private:
         *t = v.get<bool>();
     }
     void Assign(int* t, const Json& v, const std::string& n) const {
-        const auto value = IntegerOf(v);
+        const auto value = IntegerOf<int>(v);
         if (!value) Wrong(n, "a 32-bit integer");
         *t = *value;
     }
@@ -280,7 +268,9 @@ private:
     }
     void Assign(EnumField t, const Json& v, const std::string& n) const {
         if (!v.is_number_integer()) Wrong(n, "an integer");
-        t.set(t.target, v.get<std::int64_t>());
+        const auto value = IntegerOf<std::int64_t>(v);
+        if (!value || !t.isValue(*value)) Wrong(n, "one of its enumeration's values");
+        t.set(t.target, *value);
     }
 
     Builder& builder_;

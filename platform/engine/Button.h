@@ -34,6 +34,7 @@ class Button : public Component, public IPointerClickHandler {
 public:
     // How the button shows its states; stored only, nothing here draws.
     enum class Transition { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
+    friend constexpr bool IsEnumValue(Transition t) { return t >= Transition::None && t <= Transition::Animation; }
 
     Button() = default;
 

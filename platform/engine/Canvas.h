@@ -14,6 +14,9 @@ class Canvas : public Component {
 
 public:
     enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+    friend constexpr bool IsEnumValue(RenderMode m) {
+        return m >= RenderMode::ScreenSpaceOverlay && m <= RenderMode::WorldSpace;
+    }
 
     Canvas() = default;
 

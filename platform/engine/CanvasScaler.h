@@ -11,6 +11,9 @@ class CanvasScaler : public Component {
 
 public:
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+    friend constexpr bool IsEnumValue(ScaleMode m) {
+        return m == ScaleMode::ConstantPixelSize || m == ScaleMode::ScaleWithScreenSize;
+    }
 
     CanvasScaler() = default;
 

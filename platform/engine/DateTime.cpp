@@ -1,5 +1,6 @@
 #include "platform/engine/DateTime.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -79,7 +80,11 @@ public:
                               "' was not recognized as a valid DateTime because the day of week was incorrect.");
         }
         if (universal_ || styles == DateTimeStyles::AssumeUniversal) {
-            return DateTime::SpecifyKind(value, DateTimeKind::Utc).ToLocalTime();
+            // Unlike the conversion, a parse does not saturate: the text named no such time.
+            const std::int64_t local = value.Ticks() + DateTime::LocalUtcOffset().Ticks();
+            if (local < 0 || local > DateTime::MaxTicks)
+                throw FormatError("The DateTime represented by the string is out of range.");
+            return DateTime(local, DateTimeKind::Local);
         }
         return value;
     }
@@ -179,6 +184,11 @@ private:
     bool universal_ = false;
 };
 
+// The runtime library's conversions between local and universal time stop at the range's ends.
+DateTime Saturated(std::int64_t ticks, DateTimeKind kind) {
+    return DateTime(std::clamp<std::int64_t>(ticks, 0, DateTime::MaxTicks), kind);
+}
+
 std::int64_t RoundedTicks(double value, std::int64_t ticksPerUnit) {
     // Whole milliseconds, halves away from zero; far out of range is refused, not wrapped.
     const double milliseconds = value * static_cast<double>(ticksPerUnit / TimeSpan::TicksPerMillisecond);
@@ -247,12 +257,12 @@ DateTime DateTime::SpecifyKind(DateTime value, DateTimeKind kind) { return DateT
 
 DateTime DateTime::ToLocalTime() const {
     if (kind_ == DateTimeKind::Local) return *this;
-    return DateTime(ticks_, DateTimeKind::Local).AddTicks(LocalUtcOffset().Ticks());
+    return Saturated(ticks_ + LocalUtcOffset().Ticks(), DateTimeKind::Local);
 }
 
 DateTime DateTime::ToUniversalTime() const {
     if (kind_ == DateTimeKind::Utc) return *this;
-    return DateTime(ticks_, DateTimeKind::Utc).AddTicks(-LocalUtcOffset().Ticks());
+    return Saturated(ticks_ - LocalUtcOffset().Ticks(), DateTimeKind::Utc);
 }
 
 DateTime DateTime::Add(TimeSpan span) const { return AddTicks(span.Ticks()); }

@@ -57,7 +57,8 @@ public:
     // Reads text that matches format exactly (after the custom forms of the fixed culture:
     // d dd ddd dddd, M MM MMM MMMM, yyyy, H HH, m mm, s ss, 'quoted' literals, any other
     // character as itself). A weekday in the text must be the date's. A quoted 'GMT' marks
-    // the text as universal time, which is answered as local time. Throws FormatError.
+    // the text as universal time, which is answered as local time. Throws FormatError, also
+    // for a universal time whose local time lies outside the range.
     static DateTime ParseExact(std::string_view text, std::string_view format,
                                DateTimeStyles styles = DateTimeStyles::None);
 
@@ -78,6 +79,7 @@ public:
     // A universal or unspecified time read as universal, moved to the device's local time.
     DateTime ToLocalTime() const;
     // A local or unspecified time read as local, moved to universal time.
+    // Both give the least or the greatest date-time where the result would leave the range.
     DateTime ToUniversalTime() const;
 
     // Throw EngineError when the result leaves the range. AddSeconds and AddMilliseconds

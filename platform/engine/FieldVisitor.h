@@ -1,10 +1,12 @@
 #pragma once
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -17,12 +19,30 @@ namespace Ostrel {
 
 class FieldVisitor;
 
-// An enumeration field, read and written as its underlying integer.
+// An enumeration field, read and written as its underlying integer; isValue says whether an
+// integer is one of the enumeration's values.
 struct EnumField {
     void* target;
     std::int64_t (*get)(const void*);
     void (*set)(void*, std::int64_t);
+    bool (*isValue)(std::int64_t);
 };
+
+// An enumeration that a reflected field holds names its values with a function declared
+// beside it and found by argument lookup: `constexpr bool IsEnumValue(Ease ease)`.
+template <class T>
+concept ListedEnum = std::is_enum_v<T> && requires(T value) {
+    { IsEnumValue(value) } -> std::convertible_to<bool>;
+};
+
+namespace Detail {
+template <ListedEnum T>
+bool IsEnumInteger(std::int64_t v) {
+    using Underlying = std::underlying_type_t<T>;
+    if (!std::in_range<Underlying>(v)) return false;
+    return IsEnumValue(static_cast<T>(static_cast<Underlying>(v)));
+}
+}  // namespace Detail
 
 // A plain value field.
 using ValueField = std::variant<bool*, int*, float*, double*, std::string*, Vector2*, Vector3*, Vector4*, Quaternion*,
@@ -95,9 +115,11 @@ void FieldVisitor::Field(const char* name, T& value) {
     } else if constexpr (Detail::IsVector<T>::value) {
         VisitList(name, Detail::MakeListField(value));
     } else if constexpr (std::is_enum_v<T>) {
+        static_assert(ListedEnum<T>, "an enumeration field needs IsEnumValue(T) beside its enumeration");
         VisitValue(name,
                    EnumField{&value, [](const void* p) { return static_cast<std::int64_t>(*static_cast<const T*>(p)); },
-                             [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); }});
+                             [](void* p, std::int64_t v) { *static_cast<T*>(p) = static_cast<T>(v); },
+                             &Detail::IsEnumInteger<T>});
     } else {
         VisitValue(name, ValueField{&value});
     }

@@ -11,6 +11,9 @@ class GraphicRaycaster : public Component {
 public:
     // Which other objects would block rays to the graphics; stored only, as nothing here blocks.
     enum class BlockingObjects { None = 0, TwoD = 1, ThreeD = 2, All = 3 };
+    friend constexpr bool IsEnumValue(BlockingObjects b) {
+        return b >= BlockingObjects::None && b <= BlockingObjects::All;
+    }
 
     GraphicRaycaster() = default;
 

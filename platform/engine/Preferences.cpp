@@ -1,12 +1,11 @@
 #include "platform/engine/Preferences.h"
 
-#include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 #include "platform/engine/Files.h"
+#include "platform/engine/JsonInteger.h"
 #include "platform/engine/JsonNesting.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Player.h"
@@ -25,18 +24,6 @@ namespace {
 // A name from the file for a log line: quoted and escaped, so no byte of it arrives raw.
 std::string Quoted(const std::string& key) {
     return nlohmann::json(key).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
-}
-
-// The entry's value when it is a 32-bit integer written as one (no fraction, no exponent).
-std::optional<int> IntegerOf(const nlohmann::json& value) {
-    if (value.is_number_unsigned()) {
-        const auto v = value.get<std::uint64_t>();
-        if (v <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return static_cast<int>(v);
-    } else if (value.is_number_integer()) {
-        const auto v = value.get<std::int64_t>();
-        if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return static_cast<int>(v);
-    }
-    return std::nullopt;
 }
 
 void Read(const std::filesystem::path& path, std::map<std::string, int>& prefs) {
@@ -62,7 +49,7 @@ void Read(const std::filesystem::path& path, std::map<std::string, int>& prefs) 
         return;
     }
     for (const auto& [key, value] : ints->items()) {
-        if (const auto v = IntegerOf(value)) {
+        if (const auto v = IntegerOf<int>(value)) {
             prefs[key] = *v;
         } else {
             Log::Warning("preference " + Quoted(key) + " dropped: its value is not a 32-bit integer");

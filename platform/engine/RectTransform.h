@@ -28,6 +28,7 @@ class RectTransform : public Transform {
 
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
+    friend constexpr bool IsEnumValue(Axis a) { return a == Axis::Horizontal || a == Axis::Vertical; }
     enum class Edge { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
     RectTransform() = default;

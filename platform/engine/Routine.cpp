@@ -1,16 +1,15 @@
 #include <algorithm>
 
-#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/Time.h"
+#include "platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
 namespace {
-constexpr double TimeEpsilon = 1e-7;
 
 void ScheduleNext(RoutineState& state) {
     state.resumeFrame = Time::FrameCount() + 1;
     state.resumeAt = state.routine.CurrentKind() == Routine::WaitKind::Seconds
-                         ? Time::TimeSinceStart() + state.routine.CurrentSeconds()
+                         ? Time::TimeSinceStart() + Time::Length(state.routine.CurrentSeconds())
                          : 0;
 }
 
@@ -55,7 +54,8 @@ void RoutineRunner::Step(Player& player) {
     const double now = Time::TimeSinceStart();
     for (const auto& state : player.routineScratch_) {
         if (!state->running || frame < state->resumeFrame) continue;
-        if (state->routine.CurrentKind() == Routine::WaitKind::Seconds && now + TimeEpsilon < state->resumeAt) continue;
+        if (state->routine.CurrentKind() == Routine::WaitKind::Seconds && !Time::HasPassed(now, state->resumeAt))
+            continue;
         Advance(*state);
     }
     player.routineScratch_.clear();

@@ -17,6 +17,8 @@ struct WaitForSeconds {
 //   co_yield nullptr;                 wait for the next frame
 //   co_yield WaitForSeconds{1.5f};    wait seconds of scaled time
 //   co_yield OtherRoutine();          run another routine to its end first
+// A routine only yields: co_await inside one does not compile (stopping the routine frees its
+// frame, which an awaited task or wait would still resume).
 class Routine {
 public:
     enum class WaitKind { NextFrame, Seconds, Nested };
@@ -32,6 +34,8 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        template <class Awaited>
+        void await_transform(Awaited&&) = delete;
 
         std::suspend_always yield_value(std::nullptr_t) {
             kind = WaitKind::NextFrame;

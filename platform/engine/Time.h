@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace Ostrel {
 
 // Frame time of the current player.
@@ -12,6 +14,14 @@ public:
     static double UnscaledTimeSinceStart();
     static float TimeScale();
     static void SetTimeScale(float scale);
+
+    // Waits, routines and tweens count time alike, so that equal lengths end on the same frame
+    // at any frame rate: a length is taken in whole microseconds (a tween's float seconds and a
+    // wait's milliseconds then agree), and it has passed once the time counted reaches it
+    // within a tenth of a microsecond (frame times summed in floating point fall short of it).
+    static double Length(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+    static bool HasPassed(double counted, double length) { return counted + PassTolerance >= length; }
+    static constexpr double PassTolerance = 1e-7;
 };
 
 }  // namespace Ostrel

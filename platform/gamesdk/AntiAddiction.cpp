@@ -1,9 +1,11 @@
 #include "platform/gamesdk/AntiAddiction.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/async/Async.h"
+#include "platform/engine/JsonInteger.h"
 #include "platform/engine/Log.h"
 #include "platform/gamesdk/TapSdk.h"
 
@@ -27,12 +29,12 @@ std::vector<Result> ReadResults(const nlohmann::json& answer) {
         throw OnlineError("TapTap anti-addiction check failed: the backend's answer has no results");
     std::vector<Result> results;
     for (const nlohmann::json& r : answer["results"]) {
-        if (!r.is_object() || !r.contains("code") || !r["code"].is_number_integer())
-            throw OnlineError("TapTap anti-addiction check failed: a result of the backend has no code");
+        const std::optional<int> code = r.is_object() && r.contains("code") ? IntegerOf<int>(r["code"]) : std::nullopt;
+        if (!code) throw OnlineError("TapTap anti-addiction check failed: a result of the backend has no code");
         const std::string message =
             r.contains("message") && r["message"].is_string() ? r["message"].get<std::string>() : "";
-        const int delay = r.contains("delayMs") && r["delayMs"].is_number_integer() ? r["delayMs"].get<int>() : 0;
-        results.push_back(Result{r["code"].get<int>(), message, delay});
+        const int delay = r.contains("delayMs") ? IntegerOf<int>(r["delayMs"]).value_or(0) : 0;
+        results.push_back(Result{*code, message, delay});
     }
     return results;
 }

@@ -40,8 +40,16 @@ const TapConfig& TapSdk::Config() const {
 
 Task<nlohmann::json> TapSdk::Call(std::string what, std::string operation, nlohmann::json body) const {
     const TapConfig& started = Config();
-    return CallBackend(std::move(what), BackendEndpoint::Current().Resolve(started.serverUrl), std::move(operation),
-                       std::move(body), BackendCredentials{started.clientId, started.clientToken});
+    try {
+        Task<nlohmann::json> call =
+            CallBackend(what, BackendEndpoint::Current().Resolve(started.serverUrl), std::move(operation),
+                        std::move(body), BackendCredentials{started.clientId, started.clientToken});
+        nlohmann::json answer = co_await call;
+        co_return answer;
+    } catch (const nlohmann::json::exception& e) {
+        // Text that is not UTF-8 cannot be written as JSON.
+        throw OnlineError(what + " failed: the call cannot be written as JSON (" + e.what() + ")");
+    }
 }
 
 }  // namespace Ostrel

@@ -1,5 +1,6 @@
 #include "platform/services/LeaderboardsService.h"
 
+#include "platform/engine/JsonInteger.h"
 #include "platform/services/AuthenticationService.h"
 #include "platform/services/OnlineServices.h"
 
@@ -14,7 +15,7 @@ LeaderboardEntry ReadEntry(const nlohmann::json& e, const std::string& what) {
     entry.playerId = e["playerId"].get<std::string>();
     entry.playerName =
         e.contains("playerName") && e["playerName"].is_string() ? e["playerName"].get<std::string>() : "";
-    entry.rank = e.contains("rank") && e["rank"].is_number_integer() ? e["rank"].get<int>() : 0;
+    entry.rank = e.contains("rank") ? IntegerOf<int>(e["rank"]).value_or(0) : 0;
     entry.score = e["score"].get<double>();
     return entry;
 }
@@ -31,7 +32,7 @@ LeaderboardScoresPage ReadPage(const nlohmann::json& answer, const std::string& 
     LeaderboardScoresPage page;
     page.results = ReadResults(answer, what);
     const auto number = [&](const char* key) {
-        return answer.contains(key) && answer[key].is_number_integer() ? answer[key].get<int>() : 0;
+        return answer.contains(key) ? IntegerOf<int>(answer[key]).value_or(0) : 0;
     };
     page.offset = number("offset");
     page.limit = number("limit");

@@ -50,10 +50,12 @@ Task<> OnlineServices::Initialize() {
         state_ = ServicesInitializationState::Uninitialized;
         failure = std::current_exception();
     }
+    initializationFailed_ = failure != nullptr;
     auto waiters = std::exchange(joined_, {});
     for (TaskCompletionSource<>& waiter : waiters) failure ? waiter.SetException(failure) : waiter.SetResult();
-    if (failure) std::rethrow_exception(failure);
+    // Waiting events go out now, or wait for the analytics' next try.
     analytics_->SendQueued();
+    if (failure) std::rethrow_exception(failure);
 }
 
 ServicesInitializationState OnlineServices::State() { return Current().state_; }
@@ -84,9 +86,16 @@ LeaderboardsService& OnlineServices::Leaderboards() {
 AnalyticsService& OnlineServices::Analytics() { return *Current().analytics_; }
 
 Task<nlohmann::json> OnlineServices::Call(std::string what, std::string operation, nlohmann::json body) const {
-    const BackendEndpoint& endpoint = BackendEndpoint::Current();
-    return CallBackend(std::move(what), endpoint.Address(), std::move(operation), std::move(body),
-                       endpoint.Credentials());
+    try {
+        const BackendEndpoint& endpoint = BackendEndpoint::Current();
+        Task<nlohmann::json> call =
+            CallBackend(what, endpoint.Address(), std::move(operation), std::move(body), endpoint.Credentials());
+        nlohmann::json answer = co_await call;
+        co_return answer;
+    } catch (const nlohmann::json::exception& e) {
+        // Text that is not UTF-8 cannot be written as JSON.
+        throw OnlineError(what + " failed: the call cannot be written as JSON (" + e.what() + ")");
+    }
 }
 
 }  // namespace Ostrel

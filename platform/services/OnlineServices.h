@@ -40,7 +40,8 @@ public:
     static OnlineServices& Current();
 
     // Completes once the services are initialised; a call while one runs joins it, a call
-    // after success completes at once, a failure leaves them uninitialised.
+    // after success completes at once, a failure leaves them uninitialised (the analytics try
+    // again while events wait).
     static Task<> InitializeAsync(InitializationOptions options = {});
     static ServicesInitializationState State();
 
@@ -51,15 +52,21 @@ public:
     // Usable at any time: events recorded before the initialisation wait for it.
     static AnalyticsService& Analytics();
 
-    // One call of a service to the backend.
+    // InitializeAsync of these services.
+    Task<> Initialize();
+    // The last initialisation failed.
+    bool InitializationFailed() const { return initializationFailed_; }
+
+    // One call of a service to the backend; a body that cannot be written (text that is not
+    // UTF-8) fails as an OnlineError too.
     Task<nlohmann::json> Call(std::string what, std::string operation, nlohmann::json body) const;
     AuthenticationService& Auth() { return *auth_; }
 
 private:
-    Task<> Initialize();
     void Require(const char* service) const;
 
     ServicesInitializationState state_ = ServicesInitializationState::Uninitialized;
+    bool initializationFailed_ = false;
     std::vector<TaskCompletionSource<>> joined_;
     std::unique_ptr<AuthenticationService> auth_;
     std::unique_ptr<RemoteConfigService> remoteConfig_;

@@ -1,5 +1,6 @@
 #include "platform/services/RemoteConfigService.h"
 
+#include "platform/engine/JsonInteger.h"
 #include "platform/services/OnlineServices.h"
 
 namespace Ostrel {
@@ -12,7 +13,8 @@ std::vector<std::string> RuntimeConfig::Keys() const {
 
 long long RuntimeConfig::GetInt(const std::string& key, long long fallback) const {
     const auto found = values_.find(key);
-    return found != values_.end() && found->is_number_integer() ? found->get<long long>() : fallback;
+    if (found == values_.end()) return fallback;
+    return IntegerOf<long long>(*found).value_or(fallback);
 }
 
 double RuntimeConfig::GetFloat(const std::string& key, double fallback) const {

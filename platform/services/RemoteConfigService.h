@@ -13,6 +13,8 @@ namespace Ostrel {
 class OnlineServices;
 
 // A fetched remote configuration: typed reads with a default for missing or mistyped keys.
+// GetInt takes only an integer written as one that a long long holds: 1.0, "1" and
+// 18446744073709551615 read as the default, like a missing key.
 class RuntimeConfig {
 public:
     RuntimeConfig() = default;

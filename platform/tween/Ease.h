@@ -43,6 +43,7 @@ enum class Ease : unsigned char {
 };
 
 inline constexpr int EaseCount = static_cast<int>(Ease::InOutBounce) + 1;
+constexpr bool IsEnumValue(Ease ease) { return static_cast<int>(ease) < EaseCount; }
 
 std::string_view EaseName(Ease ease);
 
@@ -112,11 +113,9 @@ inline float Pow(float t, int n) {
 inline float InPow(float t, int n) { return Pow(t, n); }
 inline float OutPow(float t, int n) { return 1 - Pow(1 - t, n); }
 inline float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t, n) : 1 - Pow(-2 * t + 2, n) / 2; }
-}  // namespace Detail
 
-// Eased progress for t in 0..1 (the classic equations with start 0, change 1, length 1).
-[[gnu::always_inline]] inline float Evaluate(Ease ease, float t) {
-    using namespace Detail;
+// The classic equations with start 0, change 1, length 1, as computed inside (0, 1).
+[[gnu::always_inline]] inline float Curve(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear: return t;
         case Ease::InSine: return 1 - Cos(t * Pi / 2);
@@ -184,8 +183,13 @@ inline float InOutPow(float t, int n) { return t < 0.5f ? Pow(2, n - 1) * Pow(t,
         case Ease::OutBounce: return OutBounce(t);
         case Ease::InOutBounce: return t < 0.5f ? (1 - OutBounce(1 - 2 * t)) / 2 : (1 + OutBounce(2 * t - 1)) / 2;
     }
-    return t;
+    return t;  // an ease outside the list: linear
 }
+}  // namespace Detail
+
+// Eased progress for t in 0..1: exactly 0 at 0 and exactly 1 at 1 (and beyond the ends),
+// whatever the approximations the curves make in between.
+[[gnu::always_inline]] inline float Evaluate(Ease ease, float t) { return Detail::Clamped(t, Detail::Curve(ease, t)); }
 
 }  // namespace Easing
 }  // namespace Ostrel

@@ -35,12 +35,11 @@ TweenManager::TweenManager(Player& player) {
 TweenManager& TweenManager::Current() { return Player::Current().Service<TweenManager>(); }
 
 void TweenManager::Reserve(std::size_t count) {
+    if (callbackDepth_ > 0) return;  // the step may be reading these lists
     lanePlace_.reserve(count);
-    if (!updating_) {
-        slots_.reserve(count);
-        extras_.reserve(count);
-        setters_.reserve(count);
-    }
+    slots_.reserve(count);
+    extras_.reserve(count);
+    setters_.reserve(count);
     free_.reserve(count);
 }
 
@@ -57,16 +56,26 @@ const TweenManager::Extras& TweenManager::ExtrasAt(std::uint32_t index) const {
     return index < extras_.size() ? extras_[index] : pendingExtras_[index - extras_.size()];
 }
 
-TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t generation) {
-    if (index >= SlotCount()) return nullptr;
-    Slot& slot = At(index);
-    if (ExtrasAt(index).generation != generation || slot.state == State::Free || slot.state == State::Dead)
-        return nullptr;
-    Evict(index);  // the caller may read or change it
-    return &slot;
+bool TweenManager::IsLive(std::uint32_t index, std::uint32_t generation) const {
+    if (index >= SlotCount()) return false;
+    const State state = At(index).state;
+    return ExtrasAt(index).generation == generation && state != State::Free && state != State::Dead;
 }
-const TweenManager::Slot* TweenManager::Find(std::uint32_t index, std::uint32_t generation) const {
-    return const_cast<TweenManager*>(this)->Find(index, generation);
+
+const TweenManager::Slot* TweenManager::Peek(std::uint32_t index, std::uint32_t generation) const {
+    return IsLive(index, generation) ? &At(index) : nullptr;
+}
+
+TweenManager::Slot* TweenManager::Touch(std::uint32_t index, std::uint32_t generation) {
+    if (!IsLive(index, generation)) return nullptr;
+    Evict(index);
+    return &At(index);
+}
+
+double TweenManager::ElapsedOf(std::uint32_t index) const {
+    if (index < lanePlace_.size() && lanePlace_[index] != 0)
+        return lanes_[LaneOf(At(index).ease)].elapsed[lanePlace_[index] - 1];
+    return At(index).elapsed;
 }
 
 Tween TweenManager::Start(TweenRequest request) {
@@ -74,7 +83,7 @@ Tween TweenManager::Start(TweenRequest request) {
     if (!free_.empty()) {
         index = free_.back();
         free_.pop_back();
-    } else if (updating_) {
+    } else if (callbackDepth_ > 0) {
         index = SlotCount();
         pending_.emplace_back();
         pendingExtras_.emplace_back();
@@ -85,14 +94,16 @@ Tween TweenManager::Start(TweenRequest request) {
         extras_.emplace_back();
         setters_.emplace_back();
     }
+    // Not a number counts as no time at all.
+    const float duration = request.duration > 0 ? request.duration : 0;
     Slot& slot = At(index);
     slot = Slot{};
     slot.state = State::Running;
     slot.ease = defaultEase_;
-    slot.duration = request.duration < 0 ? 0 : request.duration;
-    slot.inverseDuration = slot.duration > 0 ? 1 / slot.duration : 0;
+    slot.length = Time::Length(duration);
+    slot.inverseDuration = duration > 0 ? 1 / duration : 0;
     slot.plainFloat = !request.punch && request.setter.index() == 0;
-    slot.bornPass = pass_;
+    slot.skipPass = pass_;
     slot.punch = request.punch;
     slot.hasTarget = request.target.Raw() != nullptr;
     slot.owner = request.target.Raw();
@@ -105,6 +116,7 @@ Tween TweenManager::Start(TweenRequest request) {
     const std::uint32_t generation = extras.generation;
     extras = Extras{};
     extras.generation = generation;
+    extras.duration = duration;
     extras.field = request.field;
     for (int i = 0; i < 4; ++i) extras.end[i] = request.end[i];
     if (auto* set = std::get_if<FloatSetter>(&request.setter)) {
@@ -150,15 +162,16 @@ void TweenManager::EnsureStarted(std::uint32_t index) {
             break;
         }
     }
-    // The getter may have started or killed tweens, moving the slots.
-    At(index).start0 = ExtrasAt(index).start[0];
+    slot.start0 = extras.start[0];
 }
 
 void TweenManager::Apply(std::uint32_t index, float progress) {
     const Slot& slot = At(index);
     const float eased = Easing::Evaluate(slot.ease, progress);
+    // At the end, the end value itself: start + (end - start) need not round back to it.
+    const bool atEnd = progress >= 1;
     if (slot.plainFloat) [[likely]] {
-        FloatSetterAt(index)(slot.start0 + (slot.end0 - slot.start0) * eased);
+        FloatSetterAt(index)(atEnd ? slot.end0 : slot.start0 + (slot.end0 - slot.start0) * eased);
         return;
     }
     const Extras& extras = ExtrasAt(index);
@@ -167,7 +180,8 @@ void TweenManager::Apply(std::uint32_t index, float progress) {
         const float wave = PunchWave(eased, extras.vibrato, extras.elasticity);
         for (int i = 0; i < 4; ++i) v[i] = extras.start[i] + extras.end[i] * wave;
     } else {
-        for (int i = 0; i < 4; ++i) v[i] = extras.start[i] + (extras.end[i] - extras.start[i]) * eased;
+        for (int i = 0; i < 4; ++i)
+            v[i] = atEnd ? extras.end[i] : extras.start[i] + (extras.end[i] - extras.start[i]) * eased;
     }
     switch (slot.fieldKind) {
         case TweenFieldKind::None: break;
@@ -194,10 +208,10 @@ bool TweenManager::Finish(std::uint32_t index) {
     Evict(index);
     if (TargetGone(index)) return false;
     EnsureStarted(index);
+    if (At(index).state == State::Dead) return false;  // the getter killed it
     Slot& slot = At(index);
     Extras& extras = ExtrasAt(index);
-    slot.delayLeft = 0;
-    slot.elapsed = slot.duration;
+    slot.elapsed = slot.length;
     if (extras.loops >= 0 && extras.loopsDone < extras.loops) extras.loopsDone = extras.loops;
     slot.state = State::Completed;
     Apply(index, 1);
@@ -213,8 +227,17 @@ void TweenManager::MarkDead(std::uint32_t index) {
     --activeCount_;
 }
 
+void TweenManager::ReleaseWhenSafe(std::uint32_t index) {
+    if (callbackDepth_ == 0) {
+        Release(index);
+    } else {
+        deadLater_.push_back(index);
+    }
+}
+
 void TweenManager::Release(std::uint32_t index) {
     Slot& slot = At(index);
+    if (slot.state != State::Dead) return;  // already freed, or reused since
     slot.state = State::Free;
     slot.owner = nullptr;
     Extras& extras = ExtrasAt(index);
@@ -227,9 +250,27 @@ void TweenManager::Release(std::uint32_t index) {
     free_.push_back(index);
 }
 
+void TweenManager::Settle() {
+    if (!pending_.empty()) {
+        for (std::size_t k = 0; k < pending_.size(); ++k) {
+            slots_.push_back(pending_[k]);
+            extras_.push_back(std::move(pendingExtras_[k]));
+            setters_.push_back(std::move(pendingSetters_[k]));
+        }
+        pending_.clear();
+        pendingExtras_.clear();
+        pendingSetters_.clear();
+    }
+    if (!deadLater_.empty()) {
+        // Freeing drops callbacks, whose captures may kill tweens in turn.
+        const std::vector<std::uint32_t> dead = std::exchange(deadLater_, {});
+        for (const std::uint32_t index : dead) Release(index);
+    }
+}
+
 void TweenManager::Kill(std::uint32_t index) {
     MarkDead(index);
-    if (!updating_) Release(index);
+    ReleaseWhenSafe(index);
 }
 
 void TweenManager::RunCompletion(std::uint32_t index) {
@@ -251,10 +292,11 @@ void TweenManager::RunCompletion(std::uint32_t index) {
         if (again.generation == generation && At(index).state != State::Dead && !again.onComplete)
             again.onComplete = std::move(callback);
     }
-    if (!updating_ && At(index).state == State::Dead) Release(index);
+    if (At(index).state == State::Dead) ReleaseWhenSafe(index);
 }
 
 void TweenManager::CompleteNow(std::uint32_t index, bool thenKill) {
+    const CallbackScope scope(*this);
     Evict(index);
     if (At(index).state == State::Completed) {
         if (thenKill) Kill(index);
@@ -270,19 +312,20 @@ void TweenManager::CompleteNow(std::uint32_t index, bool thenKill) {
         Kill(index);
         return;
     }
+    if (At(index).state != State::Completed) return;  // its setter killed or restarted it
     if (thenKill) At(index).autoKill = true;
     RunCompletion(index);
 }
 
 void TweenManager::Restart(std::uint32_t index) {
+    const CallbackScope scope(*this);
     Evict(index);
     Slot& slot = At(index);
     Extras& extras = ExtrasAt(index);
     slot.state = State::Running;
     slot.paused = false;
-    slot.elapsed = 0;
+    slot.elapsed = -Time::Length(extras.delay);
     extras.loopsDone = 0;
-    slot.delayLeft = extras.delay;
     if (slot.started && !TargetGone(index)) {
         try {
             Apply(index, 0);
@@ -292,7 +335,14 @@ void TweenManager::Restart(std::uint32_t index) {
     }
 }
 
+void TweenManager::SetDelay(std::uint32_t index, float seconds) {
+    Extras& extras = ExtrasAt(index);
+    extras.delay = seconds > 0 ? seconds : 0;
+    if (!At(index).started) At(index).elapsed = -Time::Length(extras.delay);
+}
+
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
+    const CallbackScope scope(*this);
     ++pass_;
     updating_ = true;
     const auto count = static_cast<std::uint32_t>(slots_.size());
@@ -300,7 +350,7 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
     // With no lane in use (setter tweens only) the slots need no lane test: admissions during
     // the pass only take the slot being stepped.
     const bool anyInLane = StepLanes(scaledDelta);
-    // Sized for this pass: admissions and evictions during it only write places.
+    // Sized for this pass, and not reallocated while callbacks run.
     const std::uint32_t* const inLane = lanePlace_.data();
     for (std::uint32_t i = 0; i < count; ++i) {
         if (anyInLane)
@@ -311,33 +361,30 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             if (slot.state == State::Dead) Release(i);
             continue;
         }
-        if (slot.paused || slot.bornPass == pass_) [[unlikely]]
+        if (slot.paused || slot.skipPass == pass_) [[unlikely]]
             continue;
         if (slot.hasTarget && slot.owner->IsDestroyed()) [[unlikely]] {
             MarkDead(i);
             Release(i);
             continue;
         }
-        float delta = slot.unscaled ? unscaledDelta : scaledDelta;
-        if (slot.delayLeft > 0) [[unlikely]] {
-            slot.delayLeft -= delta;
-            if (slot.delayLeft > 0) continue;
-            delta = -slot.delayLeft;
-            slot.delayLeft = 0;
-        }
+        slot.elapsed += slot.unscaled ? unscaledDelta : scaledDelta;
+        if (slot.elapsed < 0 && !Time::HasPassed(slot.elapsed, 0)) [[unlikely]]
+            continue;  // its delay runs
         try {
-            if (!slot.started) [[unlikely]]
+            if (!slot.started) [[unlikely]] {
                 EnsureStarted(i);
-            slot.elapsed += delta;
-            if (slot.elapsed < slot.duration) [[likely]] {
-                const float progress = slot.elapsed * slot.inverseDuration;
+                if (slot.state != State::Running) continue;  // its getter killed it
+            }
+            if (!Time::HasPassed(slot.elapsed, slot.length)) [[likely]] {
+                const float progress = static_cast<float>(slot.elapsed) * slot.inverseDuration;
                 if (slot.plainFloat) [[likely]] {
                     const float eased = Easing::Evaluate(slot.ease, progress);
                     setters_[i](slot.start0 + (slot.end0 - slot.start0) * eased);
                 } else if (slot.floatField) {
                     const float eased = Easing::Evaluate(slot.ease, progress);
                     *static_cast<float*>(extras_[i].field) = slot.start0 + (slot.end0 - slot.start0) * eased;
-                    if (!slot.unscaled && !slot.paused && slot.delayLeft <= 0) Admit(i);
+                    if (!slot.unscaled) Admit(i);
                 } else {
                     Apply(i, progress);
                 }
@@ -347,47 +394,41 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             ++extras.loopsDone;
             if (extras.loops < 0 || extras.loopsDone < extras.loops) {
                 // Restart: the time past the end carries into the next cycle.
-                slot.elapsed = slot.duration > 0 ? std::fmod(slot.elapsed - slot.duration, slot.duration) : 0;
-                Apply(i, slot.elapsed * slot.inverseDuration);
+                slot.elapsed = slot.length > 0 ? std::fmod(slot.elapsed - slot.length, slot.length) : 0;
+                Apply(i, static_cast<float>(slot.elapsed) * slot.inverseDuration);
                 continue;
             }
-            slot.elapsed = slot.duration;
+            slot.elapsed = slot.length;
             slot.state = State::Completed;
             Apply(i, 1);
         } catch (...) {
             Report();
             continue;
         }
+        if (slots_[i].state != State::Completed) continue;  // its setter killed or restarted it
         RunCompletion(i);
         if (slots_[i].state == State::Dead) Release(i);
     }
     updating_ = false;
-    if (!pending_.empty()) {
-        for (std::size_t k = 0; k < pending_.size(); ++k) {
-            slots_.push_back(pending_[k]);
-            extras_.push_back(std::move(pendingExtras_[k]));
-            setters_.push_back(std::move(pendingSetters_[k]));
-        }
-        pending_.clear();
-        pendingExtras_.clear();
-        pendingSetters_.clear();
-    }
 }
 
 namespace {
 
 // One lane's value pass, its ease fixed so that the curve is inlined and the loop vectorised.
+// Time is summed in double, as the slots and the player's clock sum it.
 template <int E>
-void StepLane(float delta, std::size_t n, const float* elapsed, const float* inverseDuration, const float* start,
-              const float* change, float* next, float* value) {
+void StepLane(double delta, std::size_t n, const double* elapsed, const float* inverseDuration, const float* start,
+              const float* change, double* next, float* value) {
     for (std::size_t k = 0; k < n; ++k) {
-        const float e = elapsed[k] + delta;
+        const double e = elapsed[k] + delta;
         next[k] = e;
-        value[k] = start[k] + change[k] * Easing::Evaluate(static_cast<Ease>(E), e * inverseDuration[k]);
+        value[k] =
+            start[k] + change[k] * Easing::Evaluate(static_cast<Ease>(E), static_cast<float>(e) * inverseDuration[k]);
     }
 }
 
-using LaneStep = void (*)(float, std::size_t, const float*, const float*, const float*, const float*, float*, float*);
+using LaneStep = void (*)(double, std::size_t, const double*, const float*, const float*, const float*, double*,
+                          float*);
 
 template <int... E>
 constexpr std::array<LaneStep, sizeof...(E)> LaneSteps(std::integer_sequence<int, E...>) {
@@ -398,7 +439,13 @@ constexpr auto laneSteps = LaneSteps(std::make_integer_sequence<int, EaseCount>{
 
 }  // namespace
 
-bool TweenManager::StepLanes(float delta) {
+std::size_t TweenManager::LaneOf(Ease ease) {
+    // An ease outside the list is stepped as linear, as Easing::Evaluate answers it.
+    const auto index = static_cast<std::size_t>(ease);
+    return index < static_cast<std::size_t>(EaseCount) ? index : static_cast<std::size_t>(Ease::Linear);
+}
+
+bool TweenManager::StepLanes(double delta) {
     bool anyLeft = false;
     for (std::size_t e = 0; e < lanes_.size(); ++e) {
         Lane& lane = lanes_[e];
@@ -409,14 +456,14 @@ bool TweenManager::StepLanes(float delta) {
         laneSteps[e](delta, n, lane.elapsed.data(), lane.inverseDuration.data(), lane.start.data(), lane.change.data(),
                      lane.next.data(), lane.value.data());
         leaving_.clear();
-        const float* const next = lane.next.data();
+        const double* const next = lane.next.data();
         const float* const value = lane.value.data();
-        const float* const duration = lane.duration.data();
+        const double* const length = lane.length.data();
         const Object* const* const owner = lane.owner.data();
         float* const* const field = lane.field.data();
-        float* const elapsed = lane.elapsed.data();
+        double* const elapsed = lane.elapsed.data();
         for (std::size_t k = 0; k < n; ++k) {
-            if (next[k] >= duration[k] || owner[k]->IsDestroyed()) [[unlikely]] {
+            if (Time::HasPassed(next[k], length[k]) || owner[k]->IsDestroyed()) [[unlikely]] {
                 leaving_.push_back(k);  // its slot's step ends it, this frame
                 continue;
             }
@@ -437,12 +484,12 @@ bool TweenManager::StepLanes(float delta) {
 
 void TweenManager::Admit(std::uint32_t index) {
     const Slot& slot = slots_[index];
-    Lane& lane = lanes_[static_cast<std::size_t>(slot.ease)];
+    Lane& lane = lanes_[LaneOf(slot.ease)];
     lane.slot.push_back(index);
     lane.field.push_back(static_cast<float*>(extras_[index].field));
     lane.owner.push_back(slot.owner);
     lane.elapsed.push_back(slot.elapsed);
-    lane.duration.push_back(slot.duration);
+    lane.length.push_back(slot.length);
     lane.inverseDuration.push_back(slot.inverseDuration);
     lane.start.push_back(slot.start0);
     lane.change.push_back(slot.end0 - slot.start0);
@@ -451,11 +498,13 @@ void TweenManager::Admit(std::uint32_t index) {
 
 void TweenManager::Evict(std::uint32_t index) {
     if (index >= lanePlace_.size() || lanePlace_[index] == 0) return;
-    Lane& lane = lanes_[static_cast<std::size_t>(slots_[index].ease)];
+    Lane& lane = lanes_[LaneOf(slots_[index].ease)];
     const std::size_t place = lanePlace_[index] - 1;
     slots_[index].elapsed = lane.elapsed[place];
     RemoveFromLane(lane, place);
     lanePlace_[index] = 0;
+    // Its lane already advanced it this frame: the slot loop must not step it again.
+    if (updating_) slots_[index].skipPass = pass_;
 }
 
 void TweenManager::RemoveFromLane(Lane& lane, std::size_t place) {
@@ -465,7 +514,7 @@ void TweenManager::RemoveFromLane(Lane& lane, std::size_t place) {
         lane.field[place] = lane.field[last];
         lane.owner[place] = lane.owner[last];
         lane.elapsed[place] = lane.elapsed[last];
-        lane.duration[place] = lane.duration[last];
+        lane.length[place] = lane.length[last];
         lane.inverseDuration[place] = lane.inverseDuration[last];
         lane.start[place] = lane.start[last];
         lane.change[place] = lane.change[last];
@@ -475,41 +524,42 @@ void TweenManager::RemoveFromLane(Lane& lane, std::size_t place) {
     lane.field.pop_back();
     lane.owner.pop_back();
     lane.elapsed.pop_back();
-    lane.duration.pop_back();
+    lane.length.pop_back();
     lane.inverseDuration.pop_back();
     lane.start.pop_back();
     lane.change.pop_back();
 }
 
-int TweenManager::KillTarget(const Object* target, bool complete) {
-    if (target == nullptr) return 0;
-    int killed = 0;
+template <class Chosen>
+int TweenManager::KillWhere(Chosen chosen, bool complete) {
+    const CallbackScope scope(*this);
+    // The tweens active now: completions may start others, which this call leaves running.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> victims;
     for (std::uint32_t i = 0; i < SlotCount(); ++i) {
         const State state = At(i).state;
-        if ((state != State::Running && state != State::Completed) || ExtrasAt(i).target.Raw() != target) continue;
+        if ((state == State::Running || state == State::Completed) && chosen(i))
+            victims.emplace_back(i, ExtrasAt(i).generation);
+    }
+    int killed = 0;
+    for (const auto& [index, generation] : victims) {
+        if (!IsLive(index, generation)) continue;  // an earlier completion killed it
         ++killed;
         if (complete) {
-            CompleteNow(i, true);
+            CompleteNow(index, true);
         } else {
-            Kill(i);
+            Kill(index);
         }
     }
     return killed;
 }
 
+int TweenManager::KillTarget(const Object* target, bool complete) {
+    if (target == nullptr) return 0;
+    return KillWhere([&](std::uint32_t i) { return ExtrasAt(i).target.Raw() == target; }, complete);
+}
+
 int TweenManager::KillAll(bool complete) {
-    int killed = 0;
-    for (std::uint32_t i = 0; i < SlotCount(); ++i) {
-        const State state = At(i).state;
-        if (state != State::Running && state != State::Completed) continue;
-        ++killed;
-        if (complete) {
-            CompleteNow(i, true);
-        } else {
-            Kill(i);
-        }
-    }
-    return killed;
+    return KillWhere([](std::uint32_t) { return true; }, complete);
 }
 
 bool TweenManager::IsTweening(const Object* target) const {

@@ -55,11 +55,12 @@ public:
     // Advances every tween by its frame time and runs due callbacks.
     void Update(float scaledDelta, float unscaledDelta);
 
-    // Kills the tweens on target; answers how many.
+    // Kills the tweens on target (those active when called); answers how many.
     int KillTarget(const Object* target, bool complete);
     int KillAll(bool complete);
     bool IsTweening(const Object* target) const;
     int ActiveCount() const { return activeCount_; }
+    // A capacity hint; ignored while callbacks run.
     void Reserve(std::size_t count);
 
     Ease DefaultEase() const { return defaultEase_; }
@@ -70,7 +71,7 @@ private:
 
     enum class State : std::uint8_t { Free, Running, Completed, Dead };
 
-    // What each frame's step reads, kept to 40 bytes and apart from the callbacks: with the
+    // What each frame's step reads, kept to 48 bytes and apart from the callbacks: with the
     // dense float setters, 10,000 tweens stay within a core's second-level cache.
     struct Slot {
         State state = State::Free;
@@ -84,13 +85,15 @@ private:
         bool hasTarget : 1 = false;
         bool plainFloat : 1 = false;  // a float setter and no punch: the short step
         bool floatField : 1 = false;  // a float field and no punch: the shortest step
-        std::uint32_t bornPass = 0;
-        float duration = 0;
+        // The pass it was started in or already stepped in: the slot loop passes it over.
+        std::uint32_t skipPass = 0;
         float inverseDuration = 0;
-        float elapsed = 0;
-        float delayLeft = 0;
         // The first of the start and end values (all of them are in Extras).
         float start0 = 0;
+        // Seconds into the current cycle, summed as the player sums its clock; below zero
+        // while the start delay runs.
+        double elapsed = 0;
+        double length = 0;  // the duration as Time::Length counts it
         float end0 = 0;
         // The target, kept alive by its reference in Extras: tested here every frame.
         const Object* owner = nullptr;
@@ -105,13 +108,30 @@ private:
         float start[4] = {0, 0, 0, 0};
         float end[4] = {0, 0, 0, 0};
         std::uint32_t generation = 1;
-        float delay = 0;
+        float duration = 0;
+        double delay = 0;
         int loops = 1;
         int loopsDone = 0;
         int vibrato = 10;
         float elasticity = 1;
     };
     using FloatSetter = std::function<void(float)>;
+
+    // Held while user code (getters, setters, callbacks) may run: tweens started meanwhile wait
+    // in the pending lists and killed ones keep their storage, so that nothing a running
+    // callback lives in moves or is freed; the outermost scope settles both.
+    class CallbackScope {
+    public:
+        explicit CallbackScope(TweenManager& manager) : manager_(manager) { ++manager_.callbackDepth_; }
+        ~CallbackScope() {
+            if (--manager_.callbackDepth_ == 0) manager_.Settle();
+        }
+        CallbackScope(const CallbackScope&) = delete;
+        CallbackScope& operator=(const CallbackScope&) = delete;
+
+    private:
+        TweenManager& manager_;
+    };
 
     Slot& At(std::uint32_t index);
     const Slot& At(std::uint32_t index) const;
@@ -121,8 +141,12 @@ private:
     }
     const Extras& ExtrasAt(std::uint32_t index) const;
     std::uint32_t SlotCount() const { return static_cast<std::uint32_t>(slots_.size() + pending_.size()); }
-    Slot* Find(std::uint32_t index, std::uint32_t generation);
-    const Slot* Find(std::uint32_t index, std::uint32_t generation) const;
+    bool IsLive(std::uint32_t index, std::uint32_t generation) const;
+    // The tween behind a handle, for reading: it stays where it is stepped.
+    const Slot* Peek(std::uint32_t index, std::uint32_t generation) const;
+    // The tween behind a handle, to change it: taken back to its slot first.
+    Slot* Touch(std::uint32_t index, std::uint32_t generation);
+    double ElapsedOf(std::uint32_t index) const;
     bool TargetGone(std::uint32_t index) const;
     void EnsureStarted(std::uint32_t index);
     void Apply(std::uint32_t index, float progress);
@@ -132,23 +156,32 @@ private:
     void CompleteNow(std::uint32_t index, bool thenKill);
     void Kill(std::uint32_t index);
     void Restart(std::uint32_t index);
+    void SetDelay(std::uint32_t index, float seconds);
     void MarkDead(std::uint32_t index);
+    // Frees a dead tween's slot now, or when the outermost callback scope ends.
+    void ReleaseWhenSafe(std::uint32_t index);
     void Release(std::uint32_t index);
+    void Settle();
+    template <class Chosen>
+    int KillWhere(Chosen chosen, bool complete);
 
     // Float-field tweens in their plain running state (scaled time, started, no delay left,
     // not paused) are stepped in dense lanes, one per ease: a value pass the compiler can
     // vectorise, then a pass that tests each owner and writes each field. A tween that ends
-    // this frame or whose owner is gone, and any call that reaches a tween, takes it back to
-    // its slot, whose step does the rest as before.
+    // this frame or whose owner is gone, and any change made through its handle, takes it
+    // back to its slot, whose step does the rest as before; a query reads it in its lane.
     struct Lane {
         std::vector<std::uint32_t> slot;
         std::vector<float*> field;
         std::vector<const Object*> owner;
-        std::vector<float> elapsed, duration, inverseDuration, start, change;
-        std::vector<float> next, value;  // the value pass's results
+        std::vector<double> elapsed, length;
+        std::vector<float> inverseDuration, start, change;
+        std::vector<double> next;  // the value pass's results
+        std::vector<float> value;
     };
+    static std::size_t LaneOf(Ease ease);
     // Answers whether any tween is left in a lane.
-    bool StepLanes(float delta);
+    bool StepLanes(double delta);
     void Admit(std::uint32_t index);
     // Back to its slot, with the lane's elapsed time; nothing when it is not in a lane.
     void Evict(std::uint32_t index);
@@ -157,17 +190,19 @@ private:
     std::vector<Slot> slots_;
     std::vector<Extras> extras_;
     std::vector<FloatSetter> setters_;  // dense: read on every step
-    // Tweens started during an update while no slot was free; appended after it, so that
-    // the slots being updated never move.
+    // Tweens started while callbacks may run and no slot was free; appended when the
+    // outermost callback scope ends, so that the slots in use never move.
     std::vector<Slot> pending_;
     std::vector<Extras> pendingExtras_;
     std::vector<FloatSetter> pendingSetters_;
     std::vector<std::uint32_t> free_;
+    std::vector<std::uint32_t> deadLater_;  // killed while callbacks ran
     std::array<Lane, EaseCount> lanes_;
     std::vector<std::uint32_t> lanePlace_;  // per slot: 0, or its place in its lane + 1
     std::vector<std::size_t> leaving_;
     std::uint32_t pass_ = 0;
     bool updating_ = false;
+    int callbackDepth_ = 0;
     int activeCount_ = 0;
     Ease defaultEase_ = Ease::OutQuad;
 };

@@ -45,30 +45,22 @@ Tween Start(std::function<T()> getter, std::function<void(T)> setter, T end, flo
     return TweenManager::Current().Start(std::move(request));
 }
 
-template <class T>
-Tween StartField(Ref<Object> owner, T* field, T end, float duration, TweenFieldKind kind) {
-    if (owner.Raw() == nullptr) throw EngineError("a field tween needs the object that owns the field");
-    if (field == nullptr) throw EngineError("a field tween needs the field");
+}  // namespace
+
+namespace Detail {
+
+Tween StartField(Ref<Object> owner, void* field, TweenFieldKind kind, const float* end, float duration) {
     TweenRequest request;
     request.field = field;
     request.fieldKind = kind;
-    Store(request.end, end);
+    const int count = kind == TweenFieldKind::Vector3 ? 3 : (kind == TweenFieldKind::Vector2 ? 2 : 1);
+    for (int i = 0; i < count; ++i) request.end[i] = end[i];
     request.duration = duration;
     request.target = std::move(owner);
     return TweenManager::Current().Start(std::move(request));
 }
 
-}  // namespace
-
-Tween To(Ref<Object> owner, float* field, float end, float duration) {
-    return StartField(std::move(owner), field, end, duration, TweenFieldKind::Float);
-}
-Tween To(Ref<Object> owner, Vector2* field, Vector2 end, float duration) {
-    return StartField(std::move(owner), field, end, duration, TweenFieldKind::Vector2);
-}
-Tween To(Ref<Object> owner, Vector3* field, Vector3 end, float duration) {
-    return StartField(std::move(owner), field, end, duration, TweenFieldKind::Vector3);
-}
+}  // namespace Detail
 
 Tween To(std::function<float()> getter, std::function<void(float)> setter, float end, float duration,
          Ref<Object> target) {

@@ -1,13 +1,16 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 
 #include "platform/engine/Color.h"
+#include "platform/engine/EngineError.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Ref.h"
 #include "platform/engine/Vector.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/Tween.h"
+#include "platform/tween/TweenManager.h"
 
 namespace Ostrel::Tweens {
 
@@ -26,13 +29,40 @@ Tween To(std::function<Vector4()> getter, std::function<void(Vector4)> setter, V
          Ref<Object> target = nullptr);
 Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color end, float duration,
          Ref<Object> target = nullptr);
-// Tweens of a field of an engine object, written straight into it each frame (no setter is
-// called). The tween holds the owner beside the field's address and tests it every frame:
-// once the owner is destroyed the tween ends quietly, so the address never outlives it.
-// The field must belong to owner; a missing owner or field is an error.
-Tween To(Ref<Object> owner, float* field, float end, float duration);
-Tween To(Ref<Object> owner, Vector2* field, Vector2 end, float duration);
-Tween To(Ref<Object> owner, Vector3* field, Vector3 end, float duration);
+namespace Detail {
+Tween StartField(Ref<Object> owner, void* field, TweenFieldKind kind, const float* end, float duration);
+template <class Owner, class Declaring, class T>
+void* FieldOf(const Ref<Owner>& owner, T Declaring::*field) {
+    if (owner.Raw() == nullptr) throw EngineError("a field tween needs the object that owns the field");
+    if (field == nullptr) throw EngineError("a field tween needs the field");
+    return &(owner.Raw()->*field);
+}
+}  // namespace Detail
+
+// Tweens of a field of an engine object, named as a member (`&Gauge::level`) and written
+// straight into the owner each frame (no setter is called). The field is inside the owner, and
+// the tween holds the owner and tests it every frame: once the owner is destroyed the tween
+// ends quietly, so the address never outlives it. A missing owner or field is an error.
+template <class Owner, class Declaring>
+requires std::derived_from<Owner, Declaring> && std::derived_from<Owner, Object> Tween To(const Ref<Owner>& owner,
+                                                                                          float Declaring::*field,
+                                                                                          float end, float duration) {
+    return Detail::StartField(owner, Detail::FieldOf(owner, field), TweenFieldKind::Float, &end, duration);
+}
+template <class Owner, class Declaring>
+requires std::derived_from<Owner, Declaring> && std::derived_from<Owner, Object> Tween To(const Ref<Owner>& owner,
+                                                                                          Vector2 Declaring::*field,
+                                                                                          Vector2 end, float duration) {
+    const float values[] = {end.x, end.y};
+    return Detail::StartField(owner, Detail::FieldOf(owner, field), TweenFieldKind::Vector2, values, duration);
+}
+template <class Owner, class Declaring>
+requires std::derived_from<Owner, Declaring> && std::derived_from<Owner, Object> Tween To(const Ref<Owner>& owner,
+                                                                                          Vector3 Declaring::*field,
+                                                                                          Vector3 end, float duration) {
+    const float values[] = {end.x, end.y, end.z};
+    return Detail::StartField(owner, Detail::FieldOf(owner, field), TweenFieldKind::Vector3, values, duration);
+}
 // Swings the value by punch around its start and brings it back: vibrato swings, the
 // backward ones scaled by elasticity (0..1).
 Tween Punch(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 punch, float duration,

@@ -7,7 +7,7 @@ namespace Ostrel::Tweens {
 
 Tween Alpha(const Ref<CanvasGroup>& group, float end, float duration) {
     // A destroyed group still has its memory: the tween starts and ends quietly, as others do.
-    return To(group, &group->alpha, end, duration);
+    return To(group, &CanvasGroup::alpha, end, duration);
 }
 
 Tween Alpha(const Ref<Graphic>& graphic, float end, float duration) {

@@ -138,6 +138,24 @@ TEST_F(NetworkTimeTest, ASlowSourceLosesItsRaceButItsLateDateIsStillTaken) {
     EXPECT_EQ(GameMgr1TestAccess::NowDateTime(*manager), answered);  // the late answer changed nothing
 }
 
+TEST_F(NetworkTimeTest, AnAnswerAfterTheWalkHasEndedChangesNothing) {
+    const std::string slow = server.Add("/slow", {1500, FirstDate});
+    UseSources({slow, server.Add("/nodate", {0, std::nullopt})});
+    EXPECT_EQ(Walk(), DateTime::MinValue());
+    Drain();
+    EXPECT_EQ(Texts().back(), slow + ": ");
+    EXPECT_FALSE(manager->isGotNetTimeSucc);
+    EXPECT_EQ(GameMgr1TestAccess::NowDateTime(*manager), DateTime::MinValue());
+    EXPECT_EQ(GameMgr1TestAccess::SecOffset(*manager), 0.0);
+    EXPECT_EQ(manager->GetFakeNetworkTime(), DateTime::Now());
+
+    // The next walk takes the three together.
+    UseSources({server.Add("/now", {0, SecondDate})});
+    const DateTime answered = Walk();
+    EXPECT_TRUE(manager->isGotNetTimeSucc);
+    EXPECT_NEAR(GameMgr1TestAccess::SecOffset(*manager), (answered - DateTime::Now()).TotalSeconds(), 1.0);
+}
+
 TEST_F(NetworkTimeTest, AnUnusableAnswerMovesOnToTheNextSourceAtOnce) {
     // The date is a plain pointer (null: no header): GCC 12 warns falsely (-Wmaybe-uninitialized) on a
     // table of std::optional<std::string> at -O3.
@@ -155,6 +173,9 @@ TEST_F(NetworkTimeTest, AnUnusableAnswerMovesOnToTheNextSourceAtOnce) {
          "String 'Mon, 06 Nov 1994 08:49:37 GMT' was not recognized as a valid DateTime because the day of week was "
          "incorrect."},
         {"/error", FirstDate, 500, LogLevel::Error, "HTTP/1.1 500 Internal Server Error"},
+        // Universal time within the range whose local time (plus 8 hours) is not.
+        {"/end", "Fri, 31 Dec 9999 20:00:00 GMT", 200, LogLevel::Error,
+         "The DateTime represented by the string is out of range."},
     };
     const std::string good = server.Add("/good", {0, SecondDate});
     for (const Case& c : cases) {

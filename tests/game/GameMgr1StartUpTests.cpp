@@ -59,6 +59,12 @@ TEST_F(StartUpTest, TheVersionGateOpensOnlyForARemoteMinimumOfOneOrLess) {
         {R"({"MinVersion_CNTapTap": -5})", true},
         {R"({"MinVersion_CNTapTap": 2})", false},
         {R"({"SomethingElse": 1})", false},  // a missing key reads 111
+        // Integers past the reader's range and other mistyped values read 111 as well.
+        {R"({"MinVersion_CNTapTap": 18446744073709551615})", false},
+        {R"({"MinVersion_CNTapTap": 9223372036854775808})", false},
+        {R"({"MinVersion_CNTapTap": -9223372036854775808})", true},
+        {R"({"MinVersion_CNTapTap": 1.0})", false},
+        {R"({"MinVersion_CNTapTap": "1"})", false},
     };
     for (const Case& c : cases) {
         Script(std::string(R"({"remoteConfig": )") + c.remoteConfig + "}");

@@ -29,6 +29,7 @@ class MoveInOutWindow : public Game::UI::BaseWindow, public Game::UI::IWindowAni
 
 public:
     enum class MoveDirection : std::int32_t { Left = 0, Right = 1, Up = 2, Down = 3 };
+    friend constexpr bool IsEnumValue(MoveDirection d) { return d >= MoveDirection::Left && d <= MoveDirection::Down; }
 
     Ostrel::Ref<Ostrel::Image> fadeBG;
     bool fadeOut = false;

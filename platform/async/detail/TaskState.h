@@ -116,6 +116,7 @@ public:
     }
 
     TaskState<T>* operator->() const noexcept { return state_; }
+    TaskState<T>* Get() const noexcept { return state_; }
     explicit operator bool() const noexcept { return state_ != nullptr; }
 
 private:

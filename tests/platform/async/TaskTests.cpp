@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/async/Async.h"
+#include "platform/async/RuntimeTask.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
@@ -173,6 +175,101 @@ TEST_F(TaskTest, SuspendedMemberCoroutineKeepsItsObjectAliveAndTeardownFreesIt) 
     EXPECT_TRUE(task.IsCompleted());
     // A pending wait at player teardown is freed without running (LeakSanitizer checks).
     [[maybe_unused]] Task<> pending = Async::DelayFrame(100);
+}
+
+// A task has one awaiter at a time: a second await while the first waits is refused in the
+// second awaiter, the first still resumes, and nothing is left behind (LeakSanitizer checks).
+TEST_F(TaskTest, ASecondConcurrentAwaitIsRefusedAndTheFirstAwaiterStillResumes) {
+    struct Window : Component {
+        OSTREL_OBJECT(Window, Component)
+    public:
+        Task<int> AwaitTwice(Task<int> task) { co_return co_await task; }
+    };
+    TaskCompletionSource<int> source;
+    auto awaitIt = [](Task<int> task) -> Task<std::string> {
+        try {
+            co_return std::to_string(co_await task);
+        } catch (const TaskAlreadyAwaitedError& e) {
+            co_return std::string(e.what());
+        }
+    };
+    Task<std::string> first = awaitIt(source.GetTask());
+    Task<std::string> second = awaitIt(source.GetTask());
+    ASSERT_TRUE(second.IsCompleted());
+    EXPECT_EQ(second.Result(), TaskAlreadyAwaitedError().what());
+    // A member coroutine refused the same way lets its object go (no reference left behind).
+    const Ref<Window> window = SceneObject::Create("w")->AddComponent<Window>();
+    Task<int> member = window->AwaitTwice(source.GetTask());
+    ASSERT_TRUE(member.IsCompleted());
+    EXPECT_THROW(member.Result(), TaskAlreadyAwaitedError);
+    EXPECT_FALSE(first.IsCompleted());
+    source.SetResult(4);
+    ASSERT_TRUE(first.IsCompleted());
+    EXPECT_EQ(first.Result(), "4");
+    // Once complete, the task may be awaited again.
+    Task<std::string> again = awaitIt(source.GetTask());
+    EXPECT_EQ(again.Result(), "4");
+
+    auto runtimeBody = []() -> RuntimeTask { co_await Async::DelayFrame(1); };
+    RuntimeTask runtime = runtimeBody();
+    auto awaitRuntime = [](RuntimeTask task) -> Task<bool> {
+        try {
+            co_await task;
+        } catch (const TaskAlreadyAwaitedError&) {
+            co_return false;
+        }
+        co_return true;
+    };
+    Task<bool> runtimeFirst = awaitRuntime(runtime);
+    Task<bool> runtimeSecond = awaitRuntime(runtime);
+    ASSERT_TRUE(runtimeSecond.IsCompleted());
+    EXPECT_FALSE(runtimeSecond.Result());
+    EXPECT_TRUE(RunUntilDone(runtimeFirst));
+}
+
+TEST_F(TaskTest, WhenAnyOfOneTaskTwiceAnswersZeroWhenItCompletes) {
+    TaskCompletionSource<> source;
+    Task<> task = source.GetTask();
+    Task<int> race = Async::WhenAny(task, task);
+    EXPECT_FALSE(race.IsCompleted());
+    source.SetResult();
+    ASSERT_TRUE(race.IsCompleted());
+    EXPECT_EQ(race.Result(), 0);
+
+    Task<> frames = Async::DelayFrame(2);
+    Task<int> waited = Async::WhenAny(frames, frames);
+    EXPECT_EQ(RunUntilDone(waited), 0);
+    EXPECT_EQ(Async::WhenAny(CompletedTask(), CompletedTask()).Result(), 0);
+}
+
+// A timed wait of a number that is not finite is refused in its awaiter; it never reaches the
+// queue of timed waits, whose order later waits rely on. Zero or less waits for the next phase.
+TEST_F(TaskTest, TimedWaitsOfNoFiniteLengthAreRefusedAndOthersKeepTheirOrder) {
+    std::vector<std::string> order;
+    auto wait = [&](std::string name, double seconds) -> Task<> {
+        try {
+            co_await Async::TimeAwaiter{seconds};
+            order.push_back(name);
+        } catch (const EngineError& e) {
+            order.push_back(name + " refused: " + e.what());
+        }
+    };
+    std::vector<Task<>> tasks;
+    tasks.push_back(wait("nan", std::nan("")));
+    tasks.push_back(wait("infinite", HUGE_VAL));
+    tasks.push_back(wait("minus infinite", -HUGE_VAL));
+    tasks.push_back(wait("half", 0.5));
+    tasks.push_back(wait("quarter", 0.25));
+    tasks.push_back(wait("negative", -1));
+    tasks.push_back(wait("tenth", 0.1));
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order[0], "nan refused: a timed wait needs a finite number of seconds, not nan");
+    EXPECT_EQ(order[1], "infinite refused: a timed wait needs a finite number of seconds, not inf");
+    EXPECT_EQ(order[2], "minus infinite refused: a timed wait needs a finite number of seconds, not -inf");
+    Step();
+    EXPECT_EQ(order.back(), "negative");
+    Step(29);
+    EXPECT_EQ(order, (std::vector<std::string>{order[0], order[1], order[2], "negative", "tenth", "quarter", "half"}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,9 @@ TEST_F(OnlineClientTest, EventsWithoutANameAreRefusedAtOnce) {
 }
 
 TEST_F(OnlineClientTest, RemoteConfigurationReadsTypedValuesWithDefaults) {
-    Script(R"({"remoteConfig": {"MinVersion_CNTapTap": 2, "title": "x", "rate": 0.5, "on": true}})");
+    Script(R"({"remoteConfig": {"MinVersion_CNTapTap": 2, "title": "x", "rate": 0.5, "on": true,
+                                "whole": 1.0, "top": 18446744073709551615, "past": 9223372036854775808,
+                                "most": 9223372036854775807, "least": -9223372036854775808}})");
     Initialize();
     struct Empty {};
     Task<RuntimeConfig> fetch = OnlineServices::RemoteConfig().FetchConfigsAsync(Empty{}, Empty{});
@@ -140,6 +143,10 @@ TEST_F(OnlineClientTest, RemoteConfigurationReadsTypedValuesWithDefaults) {
     EXPECT_EQ(config.GetInt("MinVersion_CNTapTap", 111), 2);
     EXPECT_EQ(config.GetInt("missing", 111), 111);
     EXPECT_EQ(config.GetInt("title", 111), 111);
+    // An integer a long long does not hold is as mistyped as 1.0.
+    for (const char* key : {"whole", "top", "past"}) EXPECT_EQ(config.GetInt(key, 111), 111) << key;
+    EXPECT_EQ(config.GetInt("most", 111), 9223372036854775807);
+    EXPECT_EQ(config.GetInt("least", 111), std::numeric_limits<long long>::min());
     EXPECT_EQ(config.GetString("title"), "x");
     EXPECT_EQ(config.GetFloat("rate"), 0.5);
     EXPECT_TRUE(config.GetBool("on"));
@@ -160,6 +167,31 @@ TEST_F(OnlineClientTest, AnonymousPlayersKeepTheirNameAndBadNamesAreRefused) {
     EXPECT_NE(FailureOf(bad).find("(400)"), std::string::npos);
     Task<std::string> name = auth.GetPlayerNameAsync();
     EXPECT_EQ(Finish(name), "Mia");
+}
+
+TEST_F(OnlineClientTest, TextThatIsNotUtf8FailsAsAnOnlineError) {
+    Initialize();
+    Task<> signIn = OnlineServices::Authentication().SignInAnonymouslyAsync();
+    Finish(signIn);
+    const std::string bad = "Mia\xff";
+    const auto expectOnlineError = [&](auto task, const char* what) {
+        StepUntil([&] { return task.IsCompleted(); });
+        try {
+            task.Result();
+            ADD_FAILURE() << what << " succeeded";
+        } catch (const OnlineError& e) {
+            EXPECT_TRUE(std::string(e.what()).starts_with(std::string(what) + " failed: ")) << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << " failed with another error: " << e.what();
+        }
+    };
+    expectOnlineError(OnlineServices::Authentication().UpdatePlayerNameAsync(bad), "Player name update");
+    expectOnlineError(OnlineServices::RemoteConfig().Fetch({{"who", bad}}, nlohmann::json::object()),
+                      "Remote configuration fetch");
+    expectOnlineError(OnlineServices::Leaderboards().AddPlayerScoreAsync(bad, 1.0), "Leaderboard score addition");
+    EXPECT_THROW(OnlineServices::Analytics().CustomData(bad), OnlineError);
+    Task<std::string> name = OnlineServices::Authentication().GetPlayerNameAsync();
+    EXPECT_NE(Finish(name), bad);
 }
 
 class TapSdkTest : public OnlineClientTest {
@@ -211,6 +243,9 @@ TEST_F(TapSdkTest, ALoginIsStoredOnTheDevice) {
     EXPECT_EQ(Finish(user).openId, token.openId);
     Task<TapCloudSaveResult> save = TapCloud::Save({"pd", "pd", std::chrono::system_clock::now(), ""});
     EXPECT_FALSE(Finish(save).objectId.empty());
+    Task<TapCloudSaveResult> garbled = TapCloud::Save({"pd", "\xc0\xaf", std::chrono::system_clock::now(), ""});
+    StepUntil([&] { return garbled.IsCompleted(); });
+    EXPECT_THROW(garbled.Result(), OnlineError);
     const nlohmann::json saves = nlohmann::json::parse(Files::ReadAllText(BackendFolder() / "cloud-saves.json"));
     EXPECT_EQ(saves[token.openId][0]["name"], "pd");
 }
@@ -235,17 +270,30 @@ TEST_F(TapSdkTest, AntiAddictionResultsArriveInOrderAfterTheirDelays) {
 }
 
 TEST_F(TapSdkTest, AFailedCheckReportsTheStopWithItsReason) {
-    Script(R"({"operations": {"tap/anti-addiction/check": {"status": 503, "error": "kit offline"}}})");
+    struct Case {
+        const char* script;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {R"({"operations": {"tap/anti-addiction/check": {"status": 503, "error": "kit offline"}}})", "kit offline"},
+        // 500 and 2^32 more: no code an int holds, so no pass.
+        {R"({"antiAddiction": [{"code": 4294967796}]})", "a result of the backend has no code"},
+    };
     StartKit();
     std::vector<std::pair<int, std::string>> results;
     EXPECT_THROW(AntiAddiction::StartUp("user-1"), TapError);
     AntiAddiction::Init({ClientId, false, true},
                         [&](int code, std::string message) { results.emplace_back(code, message); });
     EXPECT_THROW(AntiAddiction::EnterGame(), TapError);
-    AntiAddiction::StartUp("user-1");
-    StepUntil([&] { return !results.empty(); });
-    EXPECT_EQ(results[0].first, AntiAddiction::RealNameStopped);
-    EXPECT_NE(results[0].second.find("kit offline"), std::string::npos);
+    for (const Case& c : cases) {
+        Script(c.script);
+        results.clear();
+        AntiAddiction::StartUp("user-1");
+        StepUntil([&] { return !results.empty(); });
+        ASSERT_FALSE(results.empty()) << c.script;
+        EXPECT_EQ(results[0].first, AntiAddiction::RealNameStopped) << c.script;
+        EXPECT_NE(results[0].second.find(c.reason), std::string::npos) << results[0].second;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,10 @@ class Probe : public Ostrel::Component {
     OSTREL_OBJECT(Probe, Ostrel::Component)
 
 public:
+    // An enumeration with a gap, as the window layers have.
+    enum class Grade : std::uint8_t { Low = 1, High = 5 };
+    friend constexpr bool IsEnumValue(Grade g) { return g == Grade::Low || g == Grade::High; }
+
     int count = 0;
     float speed = 0;
     std::string label;
@@ -27,6 +31,7 @@ public:
     Ostrel::Ref<Probe> peer;
     Ostrel::Ref<Ostrel::TextAsset> note;
     std::vector<int> values;
+    Grade grade = Grade::Low;
 
     void Reflect(Ostrel::FieldVisitor& v) override {
         Component::Reflect(v);
@@ -38,6 +43,7 @@ public:
         v.Field("peer", peer);
         v.Field("note", note);
         v.Field("values", values);
+        v.Field("grade", grade);
     }
 };
 

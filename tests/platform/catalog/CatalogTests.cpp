@@ -21,7 +21,7 @@ const char* const panelTemplate = R"({
   "components": [
     {"type": "RectTransform", "fields": {"sizeDelta": [200, 100]}},
     {"type": "CatalogTests.Probe", "id": 2, "fields": {
-      "count": 3, "speed": 1.5, "label": "hi", "offset": [1, 2, 3], "values": [4, 5],
+      "count": 3, "speed": 1.5, "label": "hi", "offset": [1, 2, 3], "values": [4, 5], "grade": 5,
       "target": {"ref": 3}, "peer": {"ref": 4}, "note": {"asset": "Note"}}}
   ],
   "children": [
@@ -99,6 +99,7 @@ TEST_F(CatalogFixture, TemplateIsBuiltInTemplateSpaceWithFieldsAndLocalReference
     EXPECT_EQ(probe->label, "hi");
     EXPECT_FLOAT_EQ(probe->offset.z, 3.0f);
     EXPECT_EQ(probe->values, (std::vector<int>{4, 5}));
+    EXPECT_EQ(probe->grade, Probe::Grade::High);
     ASSERT_TRUE(probe->target);
     EXPECT_EQ(probe->target->Name(), "Icon");
     EXPECT_FALSE(probe->target->ActiveSelf());
@@ -152,6 +153,22 @@ TEST_F(CatalogFixture, BadTemplatesFailNamingFileAndField) {
         {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"count": 4294967296}}]})",
          "field 'count' must be a 32-bit integer"},
         {R"({"name": "A", "layer": 2147483648})", "field 'layer' must be a 32-bit integer"},
+        // An enumeration field takes only the enumeration's own values, not any integer its
+        // storage can hold or wraps into it.
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"grade": 3}}]})",
+         "field 'grade' must be one of its enumeration's values"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"grade": 0}}]})",
+         "field 'grade' must be one of its enumeration's values"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"grade": -1}}]})",
+         "field 'grade' must be one of its enumeration's values"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"grade": 261}}]})",
+         "field 'grade' must be one of its enumeration's values"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"grade": 18446744073709551617}}]})",
+         "field 'grade' must be"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"grade": 18446744073709551615}}]})",
+         "field 'grade' must be one of its enumeration's values"},
+        {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"grade": 1.0}}]})",
+         "field 'grade' must be an integer"},
         {R"({"name": "A", "components": [{"type": "CatalogTests.Probe", "fields": {"speed": 1e400}}]})",
          "not valid JSON"},
         {R"({"name": 5})", "field 'name' must be a text"},

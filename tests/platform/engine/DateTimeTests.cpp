@@ -157,6 +157,48 @@ TEST_F(DateTimeTest, ConversionsBetweenLocalAndUniversalUseTheDeviceOffset) {
     EXPECT_EQ(DateTime::LocalUtcOffset(), TimeSpan::FromHours(8));
 }
 
+TEST_F(DateTimeTest, ConversionsSaturateAtTheEndsOfTheRange) {
+    struct Case {
+        int offsetMinutes;
+        DateTime from;
+        bool toLocal;
+        DateTime expected;
+    };
+    const DateTime last(DateTime::MaxTicks);
+    const Case cases[] = {
+        {8 * 60, DateTime(DateTime::MaxTicks, DateTimeKind::Utc), true, last},
+        {8 * 60, DateTime(9999, 12, 31, 16, 0, 0, 0, DateTimeKind::Utc), true, last},
+        {8 * 60, DateTime(9999, 12, 31, 15, 59, 59), true, DateTime(9999, 12, 31, 23, 59, 59)},
+        {8 * 60, DateTime(1, 1, 1, 7, 59, 59, 0, DateTimeKind::Local), false, DateTime::MinValue()},
+        {8 * 60, DateTime(), false, DateTime::MinValue()},
+        {-14 * 60, DateTime(1, 1, 1, 13, 0, 0, 0, DateTimeKind::Utc), true, DateTime::MinValue()},
+        {-14 * 60, DateTime(9999, 12, 31, 11, 0, 0, 0, DateTimeKind::Local), false, last},
+        {14 * 60, DateTime(9999, 12, 31, 10, 0, 0), true, last},
+    };
+    for (const Case& c : cases) {
+        PlayerOptions options;
+        options.persistentDataPath = dataPath.string();
+        options.utcOffsetMinutes = c.offsetMinutes;
+        const Player device(options);
+        const DateTime converted = c.toLocal ? c.from.ToLocalTime() : c.from.ToUniversalTime();
+        EXPECT_EQ(converted, c.expected) << c.offsetMinutes << " " << c.from.ToRoundTripString();
+        EXPECT_EQ(converted.Kind(), c.toLocal ? DateTimeKind::Local : DateTimeKind::Utc);
+    }
+}
+
+TEST_F(DateTimeTest, AnHttpDateWhoseLocalTimeLeavesTheRangeIsAFormatError) {
+    for (const char* text : {"Fri, 31 Dec 9999 16:00:00 GMT", "Fri, 31 Dec 9999 23:59:59 GMT"}) {
+        try {
+            DateTime::ParseExact(text, HttpDate);
+            ADD_FAILURE() << "parsed: " << text;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(std::string(e.what()), "The DateTime represented by the string is out of range.");
+        }
+    }
+    EXPECT_EQ(DateTime::ParseExact("Fri, 31 Dec 9999 15:59:59 GMT", HttpDate), DateTime(9999, 12, 31, 23, 59, 59));
+    EXPECT_EQ(DateTime::ParseExact("Mon, 01 Jan 0001 00:00:00 GMT", HttpDate), DateTime(1, 1, 1, 8, 0, 0));
+}
+
 TEST_F(DateTimeTest, DeviceClockIsTheStartPlusUnscaledTimeInTheDeviceZone) {
     EXPECT_EQ(DateTime::UtcNow(), DateTime(2023, 7, 20, 0, 0, 20));
     EXPECT_EQ(DateTime::UtcNow().Kind(), DateTimeKind::Utc);

@@ -193,8 +193,8 @@ TEST_F(TweenTest, FieldTweensWriteIntoTheirOwnersFieldsUntilTheOwnerIsDestroyed)
     auto object = SceneObject::Create("gauge");
     Ref<Gauge> gauge = object->AddComponent<Gauge>();
     bool completed = false;
-    Tween level = Tweens::To(gauge, &gauge->level, 3.0f, 1).SetEase(Ease::Linear).SetDelay(0.5f);
-    Tween offset = Tweens::To(gauge, &gauge->offset, Vector3{3, 2, 1}, 2).SetEase(Ease::Linear).OnComplete([&] {
+    Tween level = Tweens::To(gauge, &Gauge::level, 3.0f, 1).SetEase(Ease::Linear).SetDelay(0.5f);
+    Tween offset = Tweens::To(gauge, &Gauge::offset, Vector3{3, 2, 1}, 2).SetEase(Ease::Linear).OnComplete([&] {
         completed = true;
     });
     Step(15);
@@ -213,9 +213,8 @@ TEST_F(TweenTest, FieldTweensWriteIntoTheirOwnersFieldsUntilTheOwnerIsDestroyed)
     EXPECT_FALSE(completed);
     EXPECT_TRUE(log->Errors().empty());
 
-    float loose = 0;
-    EXPECT_THROW(Tweens::To(Ref<Object>(), &loose, 1.0f, 1), EngineError);
-    EXPECT_THROW(Tweens::To(object, static_cast<float*>(nullptr), 1.0f, 1), EngineError);
+    EXPECT_THROW(Tweens::To(Ref<Gauge>(), &Gauge::level, 1.0f, 1), EngineError);
+    EXPECT_THROW(Tweens::To(gauge, static_cast<float Gauge::*>(nullptr), 1.0f, 1), EngineError);
 }
 
 // Field tweens are stepped apart from the others while nothing touches them: side by side with
@@ -229,7 +228,7 @@ TEST_F(TweenTest, FieldTweenStepsInLockstepWithASetterTween) {
     };
     Ref<Meter> meter = SceneObject::Create("meter")->AddComponent<Meter>();
     int fieldDone = 0, setterDone = 0;
-    Tween field = Tweens::To(meter, &meter->level, 1.0f, 0.5f).SetLoops(3).OnComplete([&] { ++fieldDone; });
+    Tween field = Tweens::To(meter, &Meter::level, 1.0f, 0.5f).SetLoops(3).OnComplete([&] { ++fieldDone; });
     Tween setter = FloatTo(1, 0.5f).SetLoops(3).OnComplete([&] { ++setterDone; });
     for (int frame = 1; frame <= 170; ++frame) {
         if (frame == 10) {
