@@ -19,6 +19,7 @@
 #include "platform/tween/Ease.h"
 #include "sound/SoundMgr.h"
 #include "tests/ui/windows/WindowsFixture.h"
+#include "ui/core/UITools.h"
 #include "ui/windows/PopUpMessageWindow.h"
 #include "ui/windows/TranslateSceneWindow.h"
 
@@ -95,107 +96,76 @@ TEST_F(AnimatedWindowTest, FadeInStartsFromZeroAndNullActionsAreSkipped) {
 }
 
 TEST_F(AnimatedWindowTest, EveryAnimationCompletesOnceWhateverIsDestroyedUnderIt) {
-    struct Built {
-        Game::UI::IWindowAnimation* animation;
-        Ostrel::Ref<Ostrel::Object> destroyed;
-    };
-    const auto child = [](const Ostrel::Ref<Game::UI::BaseWindow>& window, const char* name) {
+    using Window = Ostrel::Ref<Game::UI::BaseWindow>;
+    const auto child = [](const Window& window, const char* name) {
         const auto object = Ostrel::SceneObject::CreateUI(name);
         object->GetTransform()->SetParent(window->GetTransform(), false);
         return object;
     };
-    const auto fade = [this](bool fadeOut) {
+    const auto fade = [this](bool fadeOut) -> Window {
         const auto window = MakeWindow<FadeWindow>();
         window->cg = window->GetSceneObject()->AddComponent<Ostrel::CanvasGroup>();
         window->fadeOut = fadeOut;
         return window;
     };
-    const auto slide = [this, child](bool background) {
+    const auto slide = [this, child](bool background) -> Window {
         const auto window = MakeWindow<SlideWindow>();
         window->content = child(window, "Content")->GetTransform();
         if (background) window->fadeBG = child(window, "Background")->AddComponent<Ostrel::Image>();
         window->fadeOut = background;
         return window;
     };
-    const auto pop = [this, child] {
+    const auto pop = [this, child]() -> Window {
         const auto window = MakeWindow<PopWindow>();
         window->content = child(window, "Content")->GetTransform();
         window->cg = window->GetSceneObject()->AddComponent<Ostrel::CanvasGroup>();
         window->isFadeScaleOut = true;
         return window;
     };
+    const auto grow = [this]() -> Window { return MakeWindow<GrowWindow>(); };
+    enum class Destroyed { Window, CanvasGroup, Content, Background };
+    const auto part = [](const Window& window, Destroyed destroyed) -> Ostrel::Ref<Ostrel::Object> {
+        const auto named = [&](const char* name) {
+            return Game::UI::Core::UITools::FindDeepChild(window->GetSceneObject(), name)->GetSceneObject();
+        };
+        switch (destroyed) {
+            case Destroyed::CanvasGroup: return window->GetSceneObject()->GetComponent<Ostrel::CanvasGroup>();
+            case Destroyed::Content: return named("Content");
+            case Destroyed::Background: return named("Background")->GetComponent<Ostrel::Image>();
+            case Destroyed::Window: break;
+        }
+        return window->GetSceneObject();
+    };
     struct Case {
         const char* name;
+        std::function<Window()> make;
         bool enter;
-        std::function<Built()> build;
+        Destroyed destroyed;
     };
     const Case cases[] = {
-        {"fade in, its canvas group destroyed", true,
-         [&] {
-             auto w = fade(false);
-             return Built{w.Get(), w->cg};
-         }},
-        {"fade in, the window destroyed", true,
-         [&] {
-             auto w = fade(false);
-             return Built{w.Get(), w->GetSceneObject()};
-         }},
-        {"fade out, its canvas group destroyed", false,
-         [&] {
-             auto w = fade(true);
-             return Built{w.Get(), w->cg};
-         }},
-        {"scale-fade out, the window destroyed", false,
-         [&] {
-             auto w = MakeWindow<GrowWindow>();
-             return Built{w.Get(), w->GetSceneObject()};
-         }},
-        {"slide in, its content destroyed", true,
-         [&] {
-             auto w = slide(false);
-             return Built{w.Get(), w->content->GetSceneObject()};
-         }},
-        {"slide in with a background, its content destroyed", true,
-         [&] {
-             auto w = slide(true);
-             return Built{w.Get(), w->content->GetSceneObject()};
-         }},
-        {"slide out with a background fade, the background destroyed", false,
-         [&] {
-             auto w = slide(true);
-             return Built{w.Get(), w->fadeBG};
-         }},
-        {"slide out, the window destroyed", false,
-         [&] {
-             auto w = slide(false);
-             return Built{w.Get(), w->GetSceneObject()};
-         }},
-        {"pop-in, its content destroyed", true,
-         [&] {
-             auto w = pop();
-             return Built{w.Get(), w->content->GetSceneObject()};
-         }},
-        {"pop-in, the window destroyed", true,
-         [&] {
-             auto w = pop();
-             return Built{w.Get(), w->GetSceneObject()};
-         }},
-        {"pop-up grow and fade, its canvas group destroyed", false,
-         [&] {
-             auto w = pop();
-             return Built{w.Get(), w->cg};
-         }},
+        {"fade in, its canvas group destroyed", [&] { return fade(false); }, true, Destroyed::CanvasGroup},
+        {"fade in, the window destroyed", [&] { return fade(false); }, true, Destroyed::Window},
+        {"fade out, its canvas group destroyed", [&] { return fade(true); }, false, Destroyed::CanvasGroup},
+        {"scale-fade out, the window destroyed", grow, false, Destroyed::Window},
+        {"slide in, its content destroyed", [&] { return slide(false); }, true, Destroyed::Content},
+        {"slide in with a background, its content destroyed", [&] { return slide(true); }, true, Destroyed::Content},
+        {"slide out with a background fade, the background destroyed", [&] { return slide(true); }, false,
+         Destroyed::Background},
+        {"slide out, the window destroyed", [&] { return slide(false); }, false, Destroyed::Window},
+        {"pop-in, its content destroyed", pop, true, Destroyed::Content},
+        {"pop-in, the window destroyed", pop, true, Destroyed::Window},
+        {"pop-up grow and fade, its canvas group destroyed", pop, false, Destroyed::CanvasGroup},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Built built = c.build();
+        const Window window = c.make();
+        auto* animation = dynamic_cast<Game::UI::IWindowAnimation*>(window.Get());
         int completions = 0;
         const auto count = [&] { ++completions; };
-        auto task =
-            c.enter ? built.animation->EnterAnimation(nullptr, count) : built.animation->ExitAnimation(nullptr, count);
+        auto task = c.enter ? animation->EnterAnimation(nullptr, count) : animation->ExitAnimation(nullptr, count);
         Step(5);
         ASSERT_EQ(completions, 0);
-        Ostrel::DestroyImmediate(built.destroyed);
+        Ostrel::DestroyImmediate(part(window, c.destroyed));
         Step(3);
         EXPECT_EQ(completions, 1);
         Step(Frames(3100));
