@@ -84,7 +84,6 @@ protected:
         if (!record->window || !isWindowValidAndNotShowing) co_return record->window;
 
         const WindowRef window = record->window;
-        FinishPendingHide(window);
         ++window->showsBegun_;
         window->BeforeShow(showData);
         window->GetSceneObject()->SetActive(true);
@@ -313,6 +312,8 @@ private:
     Ostrel::Task<WindowRef> PrepareToShowWindow(WindowClass type) {
         WindowRef window = Base_GetWindow(type);
         if (_IsWindowShowing(type)) co_return window;
+        // Hidden first, so that its depth is worked out as for any hidden window.
+        if (window) FinishPendingHide(window);
         if (!window) {
             auto create = CreateWindow(type);
             window = co_await create;

@@ -505,6 +505,7 @@ TEST_F(WindowManagerTest, AShowBeforeTheHidesCompletionEndsShownAndRegistered) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto window = Show<AnimatedWindow>();
+        const int depth = window->MinPanelDepth();
         TakeJournal();
         std::optional<Ostrel::Task<Ref<AnimatedWindow>>> show;
         const auto token = manager->onWindowHideImmediate.Subscribe([&](const Ref<BaseWindow>&) {
@@ -531,6 +532,7 @@ TEST_F(WindowManagerTest, AShowBeforeTheHidesCompletionEndsShownAndRegistered) {
         EXPECT_TRUE(window->IsShowing());
         EXPECT_FALSE(window->IsLock());
         EXPECT_TRUE(manager->IsWindowShown<AnimatedWindow>());
+        EXPECT_EQ(window->MinPanelDepth(), depth);  // hidden before its depth was worked out again
         EXPECT_EQ(hideCompletions, 1);
         // Every hook of the hide comes before the show's.
         const Strings journal = TakeJournal();
