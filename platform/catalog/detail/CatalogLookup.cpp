@@ -65,6 +65,15 @@ std::optional<CatalogLookup::Found> CatalogLookup::FindEntry(const std::string& 
     return found;
 }
 
+bool CatalogLookup::LocalWithoutDependencies(const std::string& key) const {
+    bool plain = true;
+    VisitEntriesOf(key, [&](const auto&, const CatalogEntry& entry) {
+        plain = !entry.remote && entry.dependencies.empty();
+        return !plain;
+    });
+    return plain;
+}
+
 std::vector<CatalogLookup::Found> CatalogLookup::WithDependencies(const std::string& key) const {
     std::vector<Found> out;
     std::set<std::string> seen{key};
