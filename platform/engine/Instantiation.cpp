@@ -141,6 +141,7 @@ private:
             object.transform_->parent_ = parent;
             parent->children_.push_back(object.transform_);
         }
+        object.transform_->children_.reserve(source.transform_->children_.size());
         for (const Transform* child : source.transform_->children_) {
             if (!child->IsDestroyed()) CopyTree(*child->owner_, object.transform_);
         }

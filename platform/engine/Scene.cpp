@@ -160,6 +160,10 @@ void SceneGraph::MoveToScene(SceneObject& object, Scene* scene) {
     // A subtree always shares one scene, so one already there is done; by iteration, for
     // hierarchies of any depth.
     if (object.scene_ == scene) return;
+    if (object.transform_ == nullptr || object.transform_->children_.empty()) {
+        object.scene_ = scene;  // a new object or a leaf: no list to walk
+        return;
+    }
     std::vector<SceneObject*> todo{&object};
     while (!todo.empty()) {
         SceneObject& next = *todo.back();
