@@ -103,23 +103,21 @@ ContentHandle Catalog::LoadAsset(std::string_view keyView, const TypeInfo& type)
     const std::string key(keyView);
     auto op = core_->NewOperation("the load of '" + key + "' as " + type.fullName);
     std::weak_ptr<CatalogCore> weak = core_;
-    core_->Assets().Acquire(key, type, [weak, op, key](const Ref<Object>& asset, const std::string& error) {
-        auto c = weak.lock();
-        if (!c) return;
-        if (!error.empty()) {
-            c->Finish(op, error);
-            return;
-        }
-        // The asset type of the held entry, for giving it back.
-        const auto held = c->Lookup().FindEntry(key, asset->GetType());
-        const std::string assetType = held ? held->entry->type : std::string();
-        op->assets = {asset};
-        op->onRelease = [weak, key, assetType] {
-            if (auto c = weak.lock()) c->Assets().Release({key, assetType});
-        };
-        if (op->released) ContentHandle(op).Release();  // released while loading: give it back at once
-        c->Finish(op, {});
-    });
+    core_->Assets().Acquire(
+        key, type, [weak, op, key](const Ref<Object>& asset, const std::string& assetType, const std::string& error) {
+            auto c = weak.lock();
+            if (!c) return;
+            if (!error.empty()) {
+                c->Finish(op, error);
+                return;
+            }
+            op->assets = {asset};
+            op->onRelease = [weak, key, assetType] {
+                if (auto c = weak.lock()) c->Assets().Release({key, assetType});
+            };
+            if (op->released) ContentHandle(op).Release();  // released while loading: give it back at once
+            c->Finish(op, {});
+        });
     return ContentHandle(op);
 }
 

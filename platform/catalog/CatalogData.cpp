@@ -119,7 +119,9 @@ CatalogData CatalogData::Parse(const std::vector<std::uint8_t>& bytes, const std
             throw CatalogFormatError(at + ": a remote entry needs a 'sha256' and the catalog a 'remoteBase'");
         }
         if (!seen.emplace(e.key, e.type).second) throw CatalogFormatError(at + ": listed twice as " + e.type);
-        data.byKey[e.key].push_back(data.entries.size());
+        auto& indices = data.byKey[e.key];
+        if (indices.empty()) data.keys.push_back(e.key);
+        indices.push_back(data.entries.size());
         data.entries.push_back(std::move(e));
     }
     return data;

@@ -42,6 +42,7 @@ struct CatalogData {
     std::vector<CatalogEntry> entries;
     std::shared_ptr<ContentSource> source;                            // local files
     std::unordered_map<std::string, std::vector<std::size_t>> byKey;  // entry indices per key
+    std::vector<std::string> keys;                                    // each key once, in the order of its first entry
 
     // Parses and checks a catalog; name is used in error texts.
     static CatalogData Parse(const std::vector<std::uint8_t>& bytes, const std::string& name);

@@ -1,6 +1,8 @@
 #include "platform/catalog/ContentSource.h"
 
-#include <sodium.h>
+#include <nettle/sha2.h>
+
+#include <array>
 
 #include "platform/engine/Files.h"
 #include "platform/engine/Hex.h"
@@ -32,9 +34,13 @@ std::vector<std::uint8_t> LocalFolderSource::Read(std::string_view file) const {
     if (const std::string problem = ContentPath::Problem(file); !problem.empty()) {
         throw ContentSourceError("file '" + PrintableText(file) + "': " + problem);
     }
-    const std::filesystem::path path = folder_ / std::filesystem::path(std::string(file));
+    // folder_ / file, without parsing either into parts on every read: file is relative and
+    // plain (checked above).
+    std::string path = folder_.native();
+    if (!path.empty() && path.back() != '/') path.push_back('/');
+    path.append(file);
     try {
-        return Files::ReadAll(path);
+        return Files::ReadAll(path.c_str());
     } catch (const std::filesystem::filesystem_error& e) {
         const bool missing = e.code() == std::errc::no_such_file_or_directory;
         throw ContentSourceError("file '" + std::string(file) + "' " +
@@ -53,8 +59,13 @@ std::vector<std::uint8_t> MemorySource::Read(std::string_view file) const {
 }
 
 std::string Sha256Hex(const std::uint8_t* data, std::size_t size) {
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256(digest, data, size);
+    // Nettle's, as it uses the processor's SHA instructions where there are some: every
+    // local asset is checked against its hash on each load, and a large one is hashed whole.
+    sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, size, data);
+    std::array<std::uint8_t, SHA256_DIGEST_SIZE> digest{};
+    sha256_digest(&context, digest.size(), digest.data());
     return ToHex(digest);
 }
 

@@ -22,6 +22,13 @@ namespace {
     throw std::filesystem::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
 }
 
+// A path given as text becomes a path (parsed into its parts) only for the error.
+[[noreturn]] void Fail(const char* what, const char* path) {
+    const int error = errno;
+    throw std::filesystem::filesystem_error(what, std::filesystem::path(path),
+                                            std::error_code(error, std::generic_category()));
+}
+
 thread_local const InjectedWriteFaults* injected = nullptr;
 
 // The errno an injected fault gives this step (set as errno), else 0: the call runs.
@@ -53,8 +60,8 @@ std::string TemporaryName(const std::filesystem::path& path) {
 // The whole file straight into the buffer the caller keeps: sized from the file, read in
 // one go, grown only for files that tell no size.
 template <class Buffer>
-Buffer ReadWhole(const std::filesystem::path& path) {
-    FileDescriptor fd{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+Buffer ReadWhole(const char* path) {
+    FileDescriptor fd{::open(path, O_RDONLY | O_CLOEXEC)};
     if (fd.Get() < 0) Fail("cannot open file", path);
     struct stat info {};
     if (::fstat(fd.Get(), &info) != 0) Fail("cannot read file", path);
@@ -196,9 +203,11 @@ void WriteNewPrivate(const std::filesystem::path& path, std::span<const std::uin
 }
 
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path) {
-    return ReadWhole<std::vector<std::uint8_t>>(path);
+    return ReadWhole<std::vector<std::uint8_t>>(path.c_str());
 }
 
-std::string ReadAllText(const std::filesystem::path& path) { return ReadWhole<std::string>(path); }
+std::vector<std::uint8_t> ReadAll(const char* path) { return ReadWhole<std::vector<std::uint8_t>>(path); }
+
+std::string ReadAllText(const std::filesystem::path& path) { return ReadWhole<std::string>(path.c_str()); }
 
 }  // namespace Ostrel::Files

@@ -44,6 +44,8 @@ void RemoveStaleTemporaries(const std::filesystem::path& path);
 
 // The whole file; throws std::filesystem::filesystem_error when it cannot be read.
 std::vector<std::uint8_t> ReadAll(const std::filesystem::path& path);
+// The same for a path the caller holds as text: it is parsed into a path only for an error.
+std::vector<std::uint8_t> ReadAll(const char* path);
 std::string ReadAllText(const std::filesystem::path& path);
 
 // The system calls of a write, as a test names them to make one fail.

@@ -77,6 +77,10 @@ private:
 class Instantiator {
 public:
     Ref<SceneObject> Copy(const SceneObject& original, Transform* parent) {
+        // Sized once: growing the map through a wide hierarchy rehashed it over and over.
+        const std::size_t count = CountParts(original);
+        remap_.reserve(count);
+        pairs_.reserve(count);
         SceneObject& root = CopyTree(original, nullptr);
         for (const auto& [source, copy] : pairs_) CopyFields(*source, *copy);
         Transform& rootTransform = *root.transform_;
@@ -98,6 +102,21 @@ public:
     }
 
 private:
+    // Objects and components of the subtree, by iteration: a hierarchy of any depth fits the stack.
+    static std::size_t CountParts(const SceneObject& root) {
+        std::size_t count = 0;
+        std::vector<const SceneObject*> todo{&root};
+        while (!todo.empty()) {
+            const SceneObject& object = *todo.back();
+            todo.pop_back();
+            count += 1 + object.components_.size();
+            for (const Transform* child : object.transform_->children_) {
+                if (!child->IsDestroyed()) todo.push_back(child->owner_);
+            }
+        }
+        return count;
+    }
+
     SceneObject& CopyTree(const SceneObject& source, Transform* parent) {
         const bool ui = dynamic_cast<const RectTransform*>(source.transform_) != nullptr;
         Ref<SceneObject> copy = SceneGraph::NewObject(source.Name(), ui, SceneObject::Space::Template);
@@ -124,6 +143,7 @@ private:
             object.transform_->parent_ = parent;
             parent->children_.push_back(object.transform_);
         }
+        object.transform_->children_.reserve(source.transform_->children_.size());
         for (const Transform* child : source.transform_->children_) {
             if (!child->IsDestroyed()) CopyTree(*child->owner_, object.transform_);
         }

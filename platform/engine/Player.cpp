@@ -14,7 +14,6 @@
 
 namespace Ostrel {
 namespace {
-Player* current = nullptr;
 constexpr float MaximumDeltaTime = 1.0f / 3.0f;
 constexpr int MaximumUtcOffsetMinutes = 14 * 60;
 
@@ -50,8 +49,8 @@ Player::Player(PlayerOptions options) : options_(std::move(options)) {
     const DateTime start =
         options_.clockStart.value_or(options_.realTime ? SystemClockNow() : PlayerOptions::DefaultClockStart());
     clockStartTicks_ = start.Kind() == DateTimeKind::Local ? start.AddTicks(-utcOffsetTicks_).Ticks() : start.Ticks();
-    previous_ = current;
-    current = this;
+    previous_ = current_;
+    current_ = this;
     SceneManager::CreateScene("Main");
 }
 
@@ -59,8 +58,7 @@ Player::~Player() {
     sceneChanged_.clear();
     // Objects first: their destruction callbacks may still use services.
     while (!scenes_.empty()) SceneManager::UnloadScene(Ref<Scene>(scenes_.back()));
-    std::vector<std::shared_ptr<SceneObject>> remaining;
-    for (const auto& [raw, object] : objects_) remaining.push_back(object);
+    const std::vector<std::shared_ptr<SceneObject>> remaining = objects_;
     for (const auto& object : remaining) DestroyImmediate(Ref<SceneObject>(object));
     RoutineRunner::Clear(*this);
     destroyQueue_.clear();
@@ -69,7 +67,7 @@ Player::~Player() {
     transferWatches_.clear();
     while (!services_.empty()) services_.pop_back();
     serviceSlots_.clear();
-    current = previous_;
+    current_ = previous_;
 }
 
 std::size_t Player::NextServiceSlot() {
@@ -77,12 +75,9 @@ std::size_t Player::NextServiceSlot() {
     return next.fetch_add(1);
 }
 
-Player& Player::Current() {
-    if (current == nullptr) throw EngineError("no player is running");
-    return *current;
-}
+Player* Player::current_ = nullptr;
 
-Player* Player::CurrentOrNull() { return current; }
+void Player::NoPlayer() { throw EngineError("no player is running"); }
 
 void Player::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     phaseHooks_.at(static_cast<std::size_t>(phase)).push_back(std::move(hook));

@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/DateTime.h"
@@ -78,8 +77,13 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    static Player& Current();
-    static Player* CurrentOrNull();
+    // Inline: every facade (time, screen, log) and every service asks for it.
+    static Player& Current() {
+        if (current_ == nullptr) [[unlikely]]
+            NoPlayer();
+        return *current_;
+    }
+    static Player* CurrentOrNull() { return current_; }
 
     // One frame: time, input, start, update, async, tween, routines, frame end, destruction.
     void Tick();
@@ -137,6 +141,7 @@ private:
         bool holes = false;
     };
 
+    [[noreturn]] static void NoPlayer();
     static std::size_t NextServiceSlot();
     // Kept out of Service() so that its lookup is inlined.
     template <class S>
@@ -155,6 +160,8 @@ private:
     void RunDestroyQueue();
     void RunHooks();
     void WaitForTransfers(std::chrono::steady_clock::time_point deadline) const;
+
+    static Player* current_;
 
     PlayerOptions options_;
     Player* previous_ = nullptr;
@@ -197,7 +204,8 @@ private:
     Scene* activeScene_ = nullptr;
     int nextSceneHandlerId_ = 1;
     std::map<int, std::function<void(const Ref<Scene>&, const Ref<Scene>&)>> sceneChanged_;
-    std::unordered_map<const SceneObject*, std::shared_ptr<SceneObject>> objects_;
+    // Every object the player owns; each knows its place, so that it leaves in constant time.
+    std::vector<std::shared_ptr<SceneObject>> objects_;
     CallbackList callbackLists_[2];  // update, frame end
     std::vector<Component*> pendingStarts_;
     std::vector<Component*> scratch_;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
 
@@ -14,7 +14,8 @@ OSTREL_REGISTER_TYPE(Scene);
 std::vector<Ref<SceneObject>> Scene::RootObjects() const {
     std::vector<Ref<SceneObject>> roots;
     roots.reserve(roots_.size());
-    for (SceneObject* o : roots_) roots.push_back(Ref<SceneObject>::From(o));
+    for (SceneObject* o : roots_)
+        if (o != nullptr) roots.push_back(Ref<SceneObject>::From(o));
     return roots;
 }
 
@@ -65,7 +66,8 @@ void SceneManager::UnloadScene(const Ref<Scene>& sceneRef) {
     Scene* scene = sceneRef.Get();
     if (scene == nullptr) return;
     const std::vector<SceneObject*> roots = scene->roots_;
-    for (SceneObject* root : roots) DestroyImmediate(Ref<SceneObject>::From(root));
+    for (SceneObject* root : roots)
+        if (root != nullptr) DestroyImmediate(Ref<SceneObject>::From(root));
     auto& scenes = player.scenes_;
     const auto it = std::find_if(scenes.begin(), scenes.end(), [&](const auto& s) { return s.get() == scene; });
     std::shared_ptr<Scene> owned = *it;
@@ -102,6 +104,7 @@ Ref<Component> FindInSubtree(const SceneObject& object, const TypeInfo& type) {
 Ref<Component> SceneManager::FindFirstComponent(const TypeInfo& type) {
     for (const auto& scene : Player::Current().scenes_) {
         for (SceneObject* root : scene->roots_) {
+            if (root == nullptr) continue;
             if (auto found = FindInSubtree(*root, type)) return found;
         }
     }
@@ -114,7 +117,8 @@ Ref<SceneObject> SceneGraph::NewObject(std::string name, bool ui, SceneObject::S
     Player& player = Player::Current();
     auto object = std::make_shared<SceneObject>();
     object->SetName(std::move(name));
-    player.objects_.emplace(object.get(), object);
+    object->ownedIndex_ = player.objects_.size();
+    player.objects_.push_back(object);
     std::shared_ptr<Transform> transform =
         ui ? std::static_pointer_cast<Transform>(std::make_shared<RectTransform>()) : std::make_shared<Transform>();
     object->transform_ = transform.get();
@@ -127,19 +131,39 @@ Ref<SceneObject> SceneGraph::NewObject(std::string name, bool ui, SceneObject::S
 
 void SceneGraph::AddRoot(SceneObject& object, Scene* scene) {
     MoveToScene(object, scene);
-    if (scene != nullptr) scene->roots_.push_back(&object);
+    if (scene == nullptr) return;
+    object.rootIndex_ = scene->roots_.size();
+    scene->roots_.push_back(&object);
 }
 
 void SceneGraph::RemoveRoot(SceneObject& object) {
-    if (object.scene_ == nullptr) return;
-    auto& roots = object.scene_->roots_;
-    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+    Scene* scene = object.scene_;
+    const std::size_t index = std::exchange(object.rootIndex_, SceneObject::NotARoot);
+    if (scene == nullptr || index >= scene->roots_.size() || scene->roots_[index] != &object) return;
+    scene->roots_[index] = nullptr;
+    if (2 * ++scene->holes_ > scene->roots_.size()) CloseRootHoles(*scene);
+}
+
+void SceneGraph::CloseRootHoles(Scene& scene) {
+    if (scene.holes_ == 0) return;
+    std::size_t kept = 0;
+    for (SceneObject* root : scene.roots_) {
+        if (root == nullptr) continue;
+        root->rootIndex_ = kept;
+        scene.roots_[kept++] = root;
+    }
+    scene.roots_.resize(kept);
+    scene.holes_ = 0;
 }
 
 void SceneGraph::MoveToScene(SceneObject& object, Scene* scene) {
     // A subtree always shares one scene, so one already there is done; by iteration, for
     // hierarchies of any depth.
     if (object.scene_ == scene) return;
+    if (object.transform_ == nullptr || object.transform_->children_.empty()) {
+        object.scene_ = scene;  // a new object or a leaf: no list to walk
+        return;
+    }
     std::vector<SceneObject*> todo{&object};
     while (!todo.empty()) {
         SceneObject& next = *todo.back();
@@ -152,14 +176,21 @@ void SceneGraph::MoveToScene(SceneObject& object, Scene* scene) {
     }
 }
 
-const std::vector<SceneObject*>& SceneGraph::Roots(const Scene& scene) { return scene.roots_; }
+const std::vector<SceneObject*>& SceneGraph::Roots(Scene& scene) {
+    CloseRootHoles(scene);
+    return scene.roots_;
+}
 
 std::shared_ptr<SceneObject> SceneGraph::Disown(const SceneObject& object) {
     auto& objects = Player::Current().objects_;
-    const auto it = objects.find(&object);
-    if (it == objects.end()) return {};
-    auto owned = std::move(it->second);
-    objects.erase(it);
+    const std::size_t index = object.ownedIndex_;
+    if (index >= objects.size() || objects[index].get() != &object) return {};  // another player's
+    auto owned = std::move(objects[index]);
+    if (index + 1 < objects.size()) {
+        objects[index] = std::move(objects.back());
+        objects[index]->ownedIndex_ = index;
+    }
+    objects.pop_back();
     return owned;
 }
 

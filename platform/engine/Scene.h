@@ -25,7 +25,11 @@ public:
 private:
     friend class SceneGraph;
     friend class SceneManager;
+    // In order, with a hole (none) where a root left: a root leaves in constant time, so that
+    // unloading a scene of many roots stays linear. Holes are closed once they are half the
+    // list, and before the list is read by position.
     std::vector<SceneObject*> roots_;
+    std::size_t holes_ = 0;
 };
 
 // The loaded scenes and the active one.

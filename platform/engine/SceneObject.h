@@ -84,6 +84,11 @@ private:
     std::vector<std::shared_ptr<Component>> components_;  // the transform first
     Transform* transform_ = nullptr;
     Scene* scene_ = nullptr;
+    // Its place in its scene's roots while it is one.
+    static constexpr std::size_t NotARoot = static_cast<std::size_t>(-1);
+    std::size_t rootIndex_ = NotARoot;
+    // Its place in the player's list of owned objects.
+    std::size_t ownedIndex_ = 0;
     bool activeSelf_ = true;
     bool destroying_ = false;
     bool activeInHierarchy_ = false;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/engine/detail/EngineInternals.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneObject.h"
+#include "platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
 
@@ -127,15 +127,13 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return {divide(unrotated.x, localScale_.x), divide(unrotated.y, localScale_.y), divide(unrotated.z, localScale_.z)};
 }
 
-Vector3 Transform::Position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::PositionUnderParent() const { return parent_->TransformPoint(localPosition_); }
 
-void Transform::SetPosition(Vector3 world) { localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world; }
+void Transform::SetPositionUnderParent(Vector3 world) { localPosition_ = parent_->InverseTransformPoint(world); }
 
-Quaternion Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::RotationUnderParent() const { return parent_->Rotation() * localRotation_; }
 
-void Transform::SetRotation(Quaternion world) {
-    localRotation_ = parent_ ? parent_->Rotation().Inverse() * world : world;
-}
+void Transform::SetRotationUnderParent(Quaternion world) { localRotation_ = parent_->Rotation().Inverse() * world; }
 
 Vector3 Transform::LossyScale() const {
     return parent_ ? Vector3::Scale(parent_->LossyScale(), localScale_) : localScale_;

@@ -40,10 +40,24 @@ public:
     Vector3 LocalScale() const { return localScale_; }
     void SetLocalScale(Vector3 s) { localScale_ = s; }
 
-    Vector3 Position() const;
-    void SetPosition(Vector3 world);
-    Quaternion Rotation() const;
-    void SetRotation(Quaternion world);
+    // A root's world values are its local ones: read and written in place, without a call
+    // into the engine, as cameras and followers do every frame.
+    Vector3 Position() const { return parent_ == nullptr ? localPosition_ : PositionUnderParent(); }
+    void SetPosition(Vector3 world) {
+        if (parent_ == nullptr) {
+            localPosition_ = world;
+        } else {
+            SetPositionUnderParent(world);
+        }
+    }
+    Quaternion Rotation() const { return parent_ == nullptr ? localRotation_ : RotationUnderParent(); }
+    void SetRotation(Quaternion world) {
+        if (parent_ == nullptr) {
+            localRotation_ = world;
+        } else {
+            SetRotationUnderParent(world);
+        }
+    }
     Vector3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     Vector3 LossyScale() const;
@@ -57,6 +71,11 @@ private:
     friend class SceneObject;
     friend class SceneGraph;
     friend class Instantiator;
+
+    Vector3 PositionUnderParent() const;
+    void SetPositionUnderParent(Vector3 world);
+    Quaternion RotationUnderParent() const;
+    void SetRotationUnderParent(Quaternion world);
 
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

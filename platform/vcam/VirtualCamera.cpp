@@ -1,6 +1,7 @@
 #include "platform/vcam/VirtualCamera.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/SceneObject.h"
@@ -12,6 +13,14 @@
 namespace Ostrel {
 
 OSTREL_REGISTER_TYPE(VirtualCamera);
+
+namespace {
+// Bit for bit: one compare of the whole value instead of one per float.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 void VirtualCamera::Reflect(FieldVisitor& visitor) {
     Component::Reflect(visitor);
@@ -72,6 +81,10 @@ void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
     hasPrevious_ = true;
 }
 
+void VirtualCamera::RunComponent(std::size_t index, CameraState& state, float deltaTime) {
+    if (auto* component = components_[index].component.Get()) component->MutateState(*this, state, deltaTime);
+}
+
 void VirtualCamera::RunExtensions(PipelineStage stage, CameraState& state, float deltaTime) {
     if (extensions_.empty()) return;
     // By index: a hook may add or remove extensions.
@@ -91,28 +104,44 @@ const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     if (!hasPrevious_) deltaTime = -1;
     hasPrevious_ = true;
 
-    if (!transform_) transform_ = GetTransform();
     Transform* transform = transform_.Get();
-    if (transform == nullptr) return state_;  // destroyed
-    CameraState state;
-    state.lens = lens;
-    state.lens.aspect = aspect;
-    state.rawPosition = transform->Position();
-    state.rawOrientation = transform->Rotation();
-
-    std::size_t next = 0;
-    for (const PipelineStage stage : {PipelineStage::Body, PipelineStage::Aim, PipelineStage::Noise}) {
-        for (; next < components_.size() && components_[next].stage <= stage; ++next) {
-            if (auto* component = components_[next].component.Get()) component->MutateState(*this, state, deltaTime);
-        }
-        RunExtensions(stage, state, deltaTime);
+    if (transform == nullptr) {
+        transform_ = GetTransform();
+        transform = transform_.Get();
+        if (transform == nullptr) return state_;  // destroyed
     }
-    RunExtensions(PipelineStage::Finalize, state, deltaTime);
+    const Vector3 position = transform->Position();
+    const Quaternion rotation = transform->Rotation();
+    // Built in place: copying a state that the stages have just written field by field
+    // stalls on every store that the copy's wider loads cannot take over.
+    CameraState& state = state_;
+    state = CameraState{lens, position, rotation, {}, {}};
+    state.lens.aspect = aspect;
 
-    transform->SetPosition(state.rawPosition);
-    transform->SetRotation(state.rawOrientation);
-    state_ = state;
-    return state_;
+    // By index: a stage may add or remove components and extensions. Without extensions (the
+    // usual rig) the components run in stage order with no stop between the stages; once one
+    // joins, the stops begin at the stage reached.
+    std::size_t next = 0;
+    PipelineStage reached = PipelineStage::Body;
+    while (extensions_.empty() && next < components_.size()) {
+        reached = components_[next].stage;
+        RunComponent(next++, state, deltaTime);
+    }
+    if (!extensions_.empty()) {
+        for (auto stage = static_cast<int>(reached); stage <= static_cast<int>(PipelineStage::Noise); ++stage) {
+            while (next < components_.size() && static_cast<int>(components_[next].stage) <= stage) {
+                RunComponent(next++, state, deltaTime);
+            }
+            RunExtensions(static_cast<PipelineStage>(stage), state, deltaTime);
+        }
+        RunExtensions(PipelineStage::Finalize, state, deltaTime);
+    }
+
+    // Written back only when the pipeline moved it: a camera at rest costs no writes, and a
+    // parented one keeps its local values exact.
+    if (!SameBits(state.rawPosition, position)) transform->SetPosition(state.rawPosition);
+    if (!SameBits(state.rawOrientation, rotation)) transform->SetRotation(state.rawOrientation);
+    return state;
 }
 
 }  // namespace Ostrel

@@ -52,7 +52,7 @@ public:
     const CameraState& UpdateState(float deltaTime, float aspect);
     // Runs the pipeline now, whether or not it ran this frame.
     const CameraState& ComputeState(float deltaTime, float aspect);
-    // The state of the last update.
+    // The state of the last update (while an update runs, the state its stages are building).
     const CameraState& State() const { return state_; }
 
     void Reflect(FieldVisitor& visitor) override;
@@ -70,6 +70,7 @@ private:
     void Leave(const PipelineComponent& component);
     void Join(const Ref<VirtualCameraExtension>& extension);
     void Leave(const VirtualCameraExtension& extension);
+    void RunComponent(std::size_t index, CameraState& state, float deltaTime);
     void RunExtensions(PipelineStage stage, CameraState& state, float deltaTime);
 
     struct StageEntry {

@@ -5,6 +5,8 @@
 #include "platform/engine/Lifetime.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/Shader.h"
+#include "platform/engine/Texture.h"
+#include "platform/engine/Time.h"
 #include "platform/tween/Tweens.h"
 #include "tests/camera/CameraRig.h"
 
@@ -194,6 +196,29 @@ TEST_F(CameraManagerTest, AShakeMovesOnlyTheGameCamera) {
     EXPECT_EQ(vc->GetTransform()->Position().y, 0);
     Step(12);
     EXPECT_EQ(gameCamera->GetTransform()->Position().y, 0);
+}
+
+TEST_F(CameraManagerTest, FramingAndShakeCountScaledTimeAndTheLightViewKeepsTheTexturesShape) {
+    BuildScene({});
+    // A texture twice as wide as high, in place before the set-up measures the light view.
+    const auto wide = Ostrel::RenderTexture::Create("WideLightRT", 1024, 512);
+    SetReference(*manager, "lightRT", wide);
+    Step();
+    const float s = lightCam->orthographicSize;
+    manager->StartWork();
+    Step();
+    const Vector4 rect = Shader::GetGlobalVector("_LightCamProperty");
+    EXPECT_NEAR(rect.z, 2 * s * 2, 1e-3f);  // 2 x half width, half width = s x 1024 / 512
+    EXPECT_NEAR(rect.w, 2 * s, 1e-3f);
+
+    Ostrel::Time::SetTimeScale(0.5f);
+    Framing()->screenY = 0.5f;
+    manager->Shake();
+    Step(20);  // 20 frames of 1/120 s of scaled time each
+    EXPECT_NEAR(Framing()->screenY, 0.5f + 0.3f * 20 / 120, 1e-4f);
+    EXPECT_EQ(Noise()->amplitudeGain, 0.2f);  // 0.2 s of scaled time take 24 frames
+    Step(5);
+    EXPECT_EQ(Noise()->amplitudeGain, 0);
 }
 
 TEST_F(CameraManagerTest, SceneChangeRefillsTheGameCamera) {

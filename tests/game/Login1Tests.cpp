@@ -73,6 +73,14 @@ TEST_F(Login1Test, AStoredLoginGoesOnWithoutTheInteractiveOne) {
     EXPECT_EQ(check->body["gameId"], ClientId);
 }
 
+TEST_F(Login1Test, AnEmptyNicknameFallsBackToThePlaceholderName) {
+    const nlohmann::json account = backend->Store().Login(Device(), nlohmann::json{{"nickname", ""}});
+    ASSERT_EQ(account["nickname"], "");
+    EXPECT_TRUE(Login());
+    EXPECT_EQ(Login1::Instance().GetPlayerID(), account["openId"]);
+    EXPECT_EQ(Login1::Instance().GetPlayerName(), "playerUnknown");
+}
+
 TEST_F(Login1Test, WithoutAStoredLoginThePlayerLogsInByHand) {
     EXPECT_TRUE(Login());
     ASSERT_GE(log->Lines().size(), 1u);

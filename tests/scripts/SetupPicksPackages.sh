@@ -37,7 +37,7 @@ installs() {  # installs "GROUPS" "PACKAGES": scripts/setup GROUPS asks for exac
   fi
 }
 
-build="cmake ninja-build g++ pkg-config zlib1g-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev libcpp-httplib-dev"
+build="cmake ninja-build g++ pkg-config zlib1g-dev nlohmann-json3-dev libcurl4-openssl-dev libsodium-dev nettle-dev libcpp-httplib-dev"
 installs "build" "$build"
 installs "build fuzz" "$build clang libclang-rt-14-dev"
 installs "build bench" "$build libbenchmark-dev libtweeny-dev"

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/ABResourcesMgr.h"
@@ -66,6 +67,7 @@ protected:
             WindowRef window;
             UIWindowContextData::Ptr showData;
             std::function<void()> onComplete;
+            bool completed = false;
         };
         const auto record = std::make_shared<ShowRecord>(ShowRecord{nullptr, showData, onComplete});
         while (isShowingWindow) co_await Ostrel::Async::DelayFrame(1);
@@ -82,6 +84,7 @@ protected:
         if (!record->window || !isWindowValidAndNotShowing) co_return record->window;
 
         const WindowRef window = record->window;
+        ++window->showsBegun_;
         window->BeforeShow(showData);
         window->GetSceneObject()->SetActive(true);
         window->_Internal_OnShow(showData);
@@ -89,11 +92,25 @@ protected:
         if (animation != nullptr) {
             // Named, not temporaries of the co_await expression: the compiler mishandles those.
             std::function<void()> completion = [record] {
+                if (std::exchange(record->completed, true)) return;
                 if (record->window) record->window->AfterShow(record->showData);
                 if (record->onComplete) record->onComplete();
             };
-            Ostrel::Task<> enter = animation->EnterAnimation(showData, std::move(completion));
-            co_await enter;
+            std::exception_ptr failure;
+            try {
+                Ostrel::Task<> enter = animation->EnterAnimation(showData, std::move(completion));
+                co_await enter;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure) {
+                // Left where a hide and a hide-all reach it: registered, and unlocked unless the
+                // completion already unlocked it (a completion still to come is dropped).
+                if (!std::exchange(record->completed, true)) window->UnLock();
+                AddShownWindow(window);
+                MarkTopWindowDirty();
+                std::rethrow_exception(failure);
+            }
         } else {
             window->AfterShow(showData);
         }
@@ -110,28 +127,33 @@ protected:
         return found ? *found : WindowRef{};
     }
 
-    // The shown windows in registry order; nothing (not an empty list) when none is shown.
+    // The shown windows in registry order; nothing (not an empty list) when none is shown. A
+    // dead entry (a window destroyed by anything but the manager) counts as not shown, here
+    // and in every query.
     std::optional<std::vector<WindowRef>> Base_GetAllShownWindows() const {
-        if (m_ShowingWindowsDic.Count() == 0) return std::nullopt;
         std::vector<WindowRef> windows;
-        for (const auto& [id, window] : m_ShowingWindowsDic.Entries()) windows.push_back(window);
+        for (const auto& [id, window] : m_ShowingWindowsDic.Entries()) {
+            if (window) windows.push_back(window);
+        }
+        if (windows.empty()) return std::nullopt;
         return windows;
     }
 
-    bool _IsWindowShowing(WindowClass type) const { return m_ShowingWindowsDic.ContainsKey(GenerateWindowId(type)); }
+    bool _IsWindowShowing(WindowClass type) const {
+        const WindowRef* found = m_ShowingWindowsDic.Find(GenerateWindowId(type));
+        return found != nullptr && *found;
+    }
 
+    // The first shown window that may become top, replaced only by a deeper one. Unlike the
+    // literal rule, a dead entry is passed over: it is never the answer and never replaces a
+    // live candidate, and a cached window that has died since is worked out again.
     WindowRef Base_GetCurrentTopWindow() {
-        if (!m_CheckTopWindowFlag) return m_TopWindowCache;
+        const bool cacheAlive = m_TopWindowCache || m_TopWindowCache.Raw() == nullptr;
+        if (!m_CheckTopWindowFlag && cacheAlive) return m_TopWindowCache;
         WindowRef candidate;
-        bool any = false;
         for (const auto& [id, window] : m_ShowingWindowsDic.Entries()) {
-            if (window.Raw() != nullptr && !window.Raw()->WindowProperty().allowBecomeTopWindow) continue;
-            if (!any || !candidate) {
-                candidate = window;
-                any = true;
-            } else if (window && window->MinPanelDepth() > candidate->MinPanelDepth()) {
-                candidate = window;
-            }
+            if (!window || !window->WindowProperty().allowBecomeTopWindow) continue;
+            if (!candidate || window->MinPanelDepth() > candidate->MinPanelDepth()) candidate = window;
         }
         m_TopWindowCache = candidate;
         m_CheckTopWindowFlag = false;
@@ -169,7 +191,13 @@ protected:
     // Under the id of the window's own class; a live window already there under that id is
     // an error (the registry keeps it). A dead entry counts as missing and is replaced.
     void AddWindow(const WindowRef& window) { Register(m_AllWindowsDic, window); }
-    void AddShownWindow(const WindowRef& window) { Register(m_ShowingWindowsDic, window); }
+    // Only a window that is still showing and that the manager is not destroying (its destroy
+    // takes effect at the frame's end): one hidden by a hide-all or destroyed during its enter
+    // animation stays out.
+    void AddShownWindow(const WindowRef& window) {
+        if (!window || window->destroying_ || !window->IsShowing()) return;
+        Register(m_ShowingWindowsDic, window);
+    }
 
     // ---- hide, destroy, reset ----
 
@@ -274,6 +302,7 @@ private:
     }
 
     static void DestroyWindowObject(const WindowRef& window) {
+        window->destroying_ = true;
         const auto object = window->GetSceneObject();
         if (!object) return;
         object->GetTransform()->SetParent(nullptr, false);
@@ -283,6 +312,8 @@ private:
     Ostrel::Task<WindowRef> PrepareToShowWindow(WindowClass type) {
         WindowRef window = Base_GetWindow(type);
         if (_IsWindowShowing(type)) co_return window;
+        // Hidden first, so that its depth is worked out as for any hidden window.
+        if (window) FinishPendingHide(window);
         if (!window) {
             auto create = CreateWindow(type);
             window = co_await create;
@@ -357,39 +388,70 @@ private:
         return _IsWindowShowing(type) && !(win && win->IsLock());
     }
 
+    // A hide whose exit task has ended before its completion ran would, when the completion
+    // comes, hide the window under a show begun meanwhile: that show finishes it first, hooks in
+    // their order, so that a show after a hide always ends with the window shown.
+    static void FinishPendingHide(const WindowRef& window) {
+        if (auto pending = std::exchange(window->pendingHide_, nullptr)) pending();
+    }
+
     Ostrel::Task<> HideSequence(WindowClass type, bool animate, std::function<void()> onComplete,
                                 UIWindowContextData::Ptr hideData) {
         WindowRef window;
         if (!PrepareToHideWindow(type, window)) co_return;
         if (!window) co_return;
         window->BeforeHide(hideData);
+        const unsigned showsBegun = window->showsBegun_;
+        std::exception_ptr failure;
         auto* animation = animate ? dynamic_cast<IWindowAnimation*>(window.Get()) : nullptr;
         if (animation != nullptr) {
             struct HideRecord {
                 WindowRef window;
                 UIWindowContextData::Ptr hideData;
                 std::function<void()> onComplete;
+                bool done = false;
             };
             const auto record = std::make_shared<HideRecord>(HideRecord{window, hideData, onComplete});
             std::function<void()> completion = [record] {
-                if (const auto& w = record->window) {
+                if (std::exchange(record->done, true)) return;
+                const auto& w = record->window;
+                w.Raw()->pendingHide_ = nullptr;
+                if (w) {
                     w->_Internal_OnHide(record->hideData);
                     w->GetSceneObject()->SetActive(false);
                     w->AfterHide(record->hideData);
                 }
                 if (record->onComplete) record->onComplete();
             };
-            Ostrel::Task<> exit = animation->ExitAnimation(hideData, std::move(completion));
-            co_await exit;
+            window->pendingHide_ = completion;
+            try {
+                Ostrel::Task<> exit = animation->ExitAnimation(hideData, std::move(completion));
+                co_await exit;
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            if (failure && !std::exchange(record->done, true)) {
+                // Left shown and unlocked, so that a hide or hide-all reaches it; the completion
+                // is dropped rather than run late.
+                window.Raw()->pendingHide_ = nullptr;
+                window.Raw()->UnLock();
+                std::rethrow_exception(failure);
+            }
         } else {
             window->_Internal_OnHide(hideData);
             window->GetSceneObject()->SetActive(false);
             window->AfterHide(hideData);
         }
-        m_ShowingWindowsDic.Remove(GenerateWindowId(type));
+        // This window's own entry only, and only while no later show has begun on it.
+        const WindowClass id = GenerateWindowId(type);
+        const WindowRef* entry = m_ShowingWindowsDic.Find(id);
+        if (entry != nullptr && entry->Raw() == window.Raw() && window.Raw()->showsBegun_ == showsBegun) {
+            m_ShowingWindowsDic.Remove(id);
+        }
         MarkTopWindowDirty();
         if (animation == nullptr && onComplete) onComplete();
         onWindowHideImmediate.Invoke(window);
+        if (failure) std::rethrow_exception(failure);
     }
 };
 

@@ -146,6 +146,7 @@ void BaseWindow::OnDestroy() {
     }
     wiredButtons_.clear();
     m_WindowListenerList.clear();
+    pendingHide_ = nullptr;
     m_BgMaskObj = nullptr;
     m_PanelCanvas = nullptr;
     m_PanelRaycaster = nullptr;

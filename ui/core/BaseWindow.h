@@ -137,6 +137,11 @@ private:
 
     int minPanelDepth_ = 0;
     int scaleUpCount = 2;
+    // The manager's: the completion of a hide whose exit has not completed it yet, the number of
+    // shows begun, and whether the manager is destroying the window.
+    std::function<void()> pendingHide_;
+    unsigned showsBegun_ = 0;
+    bool destroying_ = false;
     std::vector<std::pair<Ostrel::Ref<Ostrel::Button>, int>> wiredButtons_;
 };
 

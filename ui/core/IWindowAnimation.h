@@ -8,7 +8,8 @@
 namespace Game::UI {
 
 // Windows that animate their entry and exit. Each animation must invoke onComplete exactly
-// once; the window manager awaits the returned task before it goes on.
+// once; the window manager awaits the returned task before it goes on. One that throws leaves
+// the window registered as shown and unlocked, where a hide or hide-all still reaches it.
 class IWindowAnimation {
 public:
     virtual ~IWindowAnimation() = default;

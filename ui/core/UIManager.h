@@ -25,7 +25,18 @@ namespace Game::UI {
 //   UIManager::Instance()->HideWindow<ShopWindow>();
 //
 // Without a root canvas it refuses to make windows (with an error line) rather than leave
-// copies that belong to no layer.
+// copies that belong to no layer. Where the window rules would leave a window stuck, the
+// manager goes further than their literal steps:
+// - A window destroyed by anything but the manager counts as gone in both registries and in the
+//   top-window answer; the top-window rule passes a dead entry over instead of letting it stand
+//   in for, or replace, a live candidate.
+// - A window the manager is destroying, or one hidden by a hide-all during its enter, is not
+//   registered as shown when its enter ends.
+// - A show finishes a hide whose exit task has ended but whose completion has not run yet, so
+//   that the late completion cannot hide the window under the show; and a hide's end never
+//   unregisters a later show of the window.
+// - An enter or exit animation that throws leaves the window registered as shown and unlocked,
+//   reachable by hide and hide-all; the error reaches the show's caller, or the log for a hide.
 class UIManager : public Core::BaseUIManager<UIManager> {
     OSTREL_OBJECT(UIManager, Core::BaseUIManager<UIManager>)
 

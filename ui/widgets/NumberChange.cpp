@@ -2,9 +2,16 @@
 
 #include <cmath>
 
+#include "foundation/Debugger.h"
+
 OSTREL_REGISTER_TYPE(NumberChange);
 
 void NumberChange::SetTargetValue(float f) {
+    // Such a target would roll the shown value into a number that no later target mends.
+    if (!std::isfinite(f)) {
+        Debugger::LogError("NumberChange " + ObjectName() + ": refused a target that is not a finite number");
+        return;
+    }
     const float distance = showingValue - f;
     if (-0.001f < distance && distance < 0.001f) return;
     tarValue = f;
@@ -22,8 +29,12 @@ void NumberChange::DirectlySet(float f) {
 
 void NumberChange::OnFrame() {
     if (changePerFrame == 0) return;
-    showingValue += changePerFrame;
-    if ((changePerFrame > 0 && showingValue > tarValue) || (changePerFrame < 0 && showingValue < tarValue)) {
+    const float next = showingValue + changePerFrame;
+    // A step that no longer moves the value (too small for its magnitude), or a value that is
+    // not a finite number (set directly), would never pass the target: it arrives.
+    const bool stuck = next == showingValue || !std::isfinite(next);
+    showingValue = next;
+    if (stuck || (changePerFrame > 0 && showingValue > tarValue) || (changePerFrame < 0 && showingValue < tarValue)) {
         showingValue = tarValue;
         changePerFrame = 0;
     }

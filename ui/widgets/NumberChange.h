@@ -6,6 +6,8 @@
 
 // Rolls a shown value toward a target by a fixed step per frame, and formats it into a
 // 7-character buffer with a magnitude suffix (k, m, b, t). Nothing displays the buffer yet.
+// A target that is not a finite number is refused with an error line; a step too small to move
+// the shown value (at large magnitudes) arrives on the target at once.
 class NumberChange : public Ostrel::Component {
     OSTREL_OBJECT(NumberChange, Ostrel::Component)
 

@@ -92,11 +92,19 @@ void UIOrder::SetOrder() {
 
     const auto object = GetSceneObject();
     if (containChildren) {
-        for (const auto& renderer : object->GetComponentsInChildren<Ostrel::ParticleSystemRenderer>()) {
-            orderRenderer(renderer);
+        // Each element by its own object's active flag, not by being active in the hierarchy:
+        // a hidden window is given its new depth before it is activated, and its elements
+        // follow; an element switched off itself keeps its order.
+        const auto ownFlagOn = [](const auto& element) { return element->GetSceneObject()->ActiveSelf(); };
+        for (const auto& renderer : object->GetComponentsInChildren<Ostrel::ParticleSystemRenderer>(true)) {
+            if (ownFlagOn(renderer)) orderRenderer(renderer);
         }
-        for (const auto& nested : object->GetComponentsInChildren<Ostrel::Canvas>()) orderCanvas(nested);
-        for (const auto& group : object->GetComponentsInChildren<Ostrel::SortingGroup>()) orderGroup(group);
+        for (const auto& nested : object->GetComponentsInChildren<Ostrel::Canvas>(true)) {
+            if (ownFlagOn(nested)) orderCanvas(nested);
+        }
+        for (const auto& group : object->GetComponentsInChildren<Ostrel::SortingGroup>(true)) {
+            if (ownFlagOn(group)) orderGroup(group);
+        }
         return;
     }
     if (const auto renderer = object->GetComponent<Ostrel::ParticleSystemRenderer>()) orderRenderer(renderer);

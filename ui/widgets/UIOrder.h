@@ -23,7 +23,8 @@ public:
     int addSortingOrder = 1;
     // Headroom reported for elements that keep their own order (expected within 0..this).
     int rawOrderMax = 10;
-    // Order every active element on this object and below it, not only this object's.
+    // Order every element on this object and below it whose own object is active (also inside
+    // an inactive window or holder), not only this object's.
     bool containChildren = false;
     // Add each element's own order (the one it had before it was first ordered).
     bool addByRaw = false;

@@ -49,11 +49,15 @@ void UIProgress::DirectlySetProgress(float f) {
 
 void UIProgress::OnFrame() {
     if (movePerFrame == 0) return;
-    showingProgress += movePerFrame;
+    const float next = showingProgress + movePerFrame;
+    // A target a few float steps away gives a step that no longer moves the value, and a shown
+    // value that is not a finite number never nears the target: either arrives.
+    const bool stuck = next == showingProgress || !std::isfinite(next);
+    showingProgress = next;
     SetLength(showingProgress);
     SetText();
     const float left = tarProgress - showingProgress;
-    if ((movePerFrame > 0 && movePerFrame > left) || (movePerFrame < 0 && movePerFrame < left)) {
+    if (stuck || (movePerFrame > 0 && movePerFrame > left) || (movePerFrame < 0 && movePerFrame < left)) {
         movePerFrame = 0;
         showingProgress = tarProgress;
         SetLength(tarProgress);

@@ -9,7 +9,8 @@
 // A progress bar: the bar's length follows the shown progress (0..1), which moves toward a
 // new target by a fixed step per frame, with an optional percent text and a light sweep over
 // the bar on each new target. It shows itself for a target above 0.0001 and hides itself
-// when it comes to rest at 0.001 or less.
+// when it comes to rest at 0.001 or less. A step too small to move the shown value (a target a
+// few float steps away) arrives on the target at once.
 class UIProgress : public Ostrel::Component {
     OSTREL_OBJECT(UIProgress, Ostrel::Component)
 

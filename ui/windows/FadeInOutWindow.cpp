@@ -4,27 +4,43 @@
 #include "platform/async/Async.h"
 #include "platform/engine/FieldVisitor.h"
 #include "platform/tween/UiTweens.h"
+#include "ui/windows/detail/AnimationCompletion.h"
+#include "ui/windows/detail/AnimationDuration.h"
 
 OSTREL_REGISTER_TYPE(FadeInOutWindow);
 
+using Game::UI::Detail::AnimationCompletion;
+using Game::UI::Detail::UsableDuration;
+
 Ostrel::Task<> FadeInOutWindow::EnterAnimation(Game::UI::UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    tweens_.KillLeft();
+    const AnimationCompletion done(std::move(onComplete));
     if (!cg) {
-        if (onComplete) onComplete();
+        done.Run();
+        co_return;
+    }
+    if (!UsableDuration(*this, "fadeTime", fadeTime)) {
+        cg->alpha = 1;
+        done.Run();
         co_return;
     }
     cg->alpha = 0;
-    auto fade = Ostrel::Tweens::Alpha(cg, 1, fadeTime);
-    if (onComplete) fade.OnComplete(std::move(onComplete));
+    done.CarriedBy(tweens_.Keep(Ostrel::Tweens::Alpha(cg, 1, fadeTime)));
     co_await Ostrel::Async::Delay(Game::MethodExtensions::FromSecondToMillisecond(fadeTime));
 }
 
 Ostrel::Task<> FadeInOutWindow::ExitAnimation(Game::UI::UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    const AnimationCompletion done(std::move(onComplete));
     if (!fadeOut || !cg) {
-        if (onComplete) onComplete();
+        done.Run();
         co_return;
     }
-    auto fade = Ostrel::Tweens::Alpha(cg, 0, fadeTime);
-    if (onComplete) fade.OnComplete(std::move(onComplete));
+    if (!UsableDuration(*this, "fadeTime", fadeTime)) {
+        cg->alpha = 0;
+        done.Run();
+        co_return;
+    }
+    done.CarriedBy(tweens_.Keep(Ostrel::Tweens::Alpha(cg, 0, fadeTime)));
     co_await Ostrel::Async::Delay(Game::MethodExtensions::FromSecondToMillisecond(fadeTime));
 }
 

@@ -5,13 +5,18 @@
 #include "platform/engine/CanvasGroup.h"
 #include "ui/core/BaseWindow.h"
 #include "ui/core/IWindowAnimation.h"
+#include "ui/windows/detail/AnimationTweens.h"
 
 // Base of windows whose canvas group fades in on a show and, with fadeOut, out on a hide.
 // Without a canvas group both animations end at once.
 //
-// The fades target the canvas group, not the window: when the group (or the window with it)
-// is destroyed mid-fade, the tween ends quietly and the completion action never runs; the
-// task still completes after its wait.
+// Each animation runs its completion action exactly once: when the canvas group (or the window
+// with it) is destroyed mid-fade, the fade ends quietly and the action runs in the next frame's
+// async phase; the task still completes after its wait. An enter first stops what is left of
+// the window's earlier fades.
+// A duration that is not a finite number of seconds above zero and at most a minute is refused
+// with an error line, and the animation jumps to its end: its end values at once, the
+// completion action at once, the task complete at once.
 class FadeInOutWindow : public Game::UI::BaseWindow, public Game::UI::IWindowAnimation {
     OSTREL_OBJECT(FadeInOutWindow, Game::UI::BaseWindow)
 
@@ -28,4 +33,7 @@ public:
 
 protected:
     FadeInOutWindow() = default;
+
+private:
+    Game::UI::Detail::AnimationTweens tweens_;
 };

@@ -5,6 +5,8 @@
 #include "platform/engine/FieldVisitor.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UiTweens.h"
+#include "ui/windows/detail/AnimationCompletion.h"
+#include "ui/windows/detail/AnimationDuration.h"
 
 OSTREL_REGISTER_TYPE(MoveInOutWindow);
 
@@ -32,16 +34,22 @@ void MoveInOutWindow::TakeRestingPosition() {
 }
 
 Ostrel::Task<> MoveInOutWindow::EnterAnimation(Game::UI::UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    tweens_.KillLeft();
+    const Game::UI::Detail::AnimationCompletion done(std::move(onComplete));
     TakeRestingPosition();
+    if (!Game::UI::Detail::UsableDuration(*this, "moveTime", moveTime)) {
+        content->SetLocalPosition(tarLocalPos);
+        if (fadeBG) SetBackgroundAlpha(1);
+        done.Run();
+        co_return;
+    }
     content->SetLocalPosition(tarLocalPos + Offset());
-    auto slide = Ostrel::Tweens::LocalMove(content, tarLocalPos, moveTime);
+    auto slide = tweens_.Keep(Ostrel::Tweens::LocalMove(content, tarLocalPos, moveTime));
     slide.SetEase(moveEase);
-    if (onComplete) slide.OnComplete(std::move(onComplete));
+    done.CarriedBy(slide);
     if (fadeBG) {
-        Ostrel::Color color = fadeBG->Color();
-        color.a = 0;
-        fadeBG->SetColor(color);
-        Ostrel::Tweens::Alpha(fadeBG, 1, BackgroundFadeIn);
+        SetBackgroundAlpha(0);
+        tweens_.Keep(Ostrel::Tweens::Alpha(fadeBG, 1, BackgroundFadeIn));
         slide.SetDelay(SlideInDelay);
         co_await Ostrel::Async::Delay(Game::MethodExtensions::FromSecondToMillisecond(moveTime + SlideInDelay));
     } else {
@@ -50,21 +58,35 @@ Ostrel::Task<> MoveInOutWindow::EnterAnimation(Game::UI::UIWindowContextData::Pt
 }
 
 Ostrel::Task<> MoveInOutWindow::ExitAnimation(Game::UI::UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    const Game::UI::Detail::AnimationCompletion done(std::move(onComplete));
     if (!animateOut) {
-        if (onComplete) onComplete();
+        done.Run();
         co_return;
     }
     TakeRestingPosition();
-    auto slide = Ostrel::Tweens::LocalMove(content, tarLocalPos + Offset(), moveTime);
+    const bool fadesOut = fadeBG && fadeOut;
+    if (!Game::UI::Detail::UsableDuration(*this, "moveTime", moveTime)) {
+        content->SetLocalPosition(tarLocalPos + Offset());
+        if (fadesOut) SetBackgroundAlpha(0);
+        done.Run();
+        co_return;
+    }
+    auto slide = tweens_.Keep(Ostrel::Tweens::LocalMove(content, tarLocalPos + Offset(), moveTime));
     slide.SetEase(moveEase);
-    if (fadeBG && fadeOut) {
-        auto fade = Ostrel::Tweens::Alpha(fadeBG, 0, moveTime);
+    if (fadesOut) {
+        auto fade = tweens_.Keep(Ostrel::Tweens::Alpha(fadeBG, 0, moveTime));
         fade.SetDelay(BackgroundFadeOutDelay);
-        if (onComplete) fade.OnComplete(std::move(onComplete));
-    } else if (onComplete) {
-        slide.OnComplete(std::move(onComplete));
+        done.CarriedBy(fade);
+    } else {
+        done.CarriedBy(slide);
     }
     co_await Ostrel::Async::Delay(Game::MethodExtensions::FromSecondToMillisecond(moveTime));
+}
+
+void MoveInOutWindow::SetBackgroundAlpha(float alpha) {
+    Ostrel::Color color = fadeBG->Color();
+    color.a = alpha;
+    fadeBG->SetColor(color);
 }
 
 void MoveInOutWindow::Reflect(Ostrel::FieldVisitor& visitor) {

@@ -8,6 +8,7 @@
 #include "platform/tween/Ease.h"
 #include "ui/core/BaseWindow.h"
 #include "ui/core/IWindowAnimation.h"
+#include "ui/windows/detail/AnimationTweens.h"
 
 // Base of windows whose content slides in from one side on a show and back out to it on a
 // hide, with an optional background image fading in (and, with fadeOut, out) beside it.
@@ -17,8 +18,12 @@
 // place for the resting one.
 //
 // The slides target the content and the fades the image: when they are destroyed mid-animation
-// (with the window or alone) their tweens end quietly and the completion action never runs;
-// the task still completes after its wait.
+// (with the window or alone) their tweens end quietly, and the completion action runs in the
+// next frame's async phase; the task still completes after its wait. An enter first stops what
+// is left of the window's earlier slides and fades.
+// A duration that is not a finite number of seconds above zero and at most a minute is refused
+// with an error line, and the animation jumps to its end: its end values at once, the
+// completion action at once, the task complete at once.
 class MoveInOutWindow : public Game::UI::BaseWindow, public Game::UI::IWindowAnimation {
     OSTREL_OBJECT(MoveInOutWindow, Game::UI::BaseWindow)
 
@@ -48,7 +53,9 @@ private:
     static Ostrel::Vector3 GetDir(MoveDirection md);
     Ostrel::Vector3 Offset() const { return GetDir(moveFromDir) * moveDistance; }
     void TakeRestingPosition();
+    void SetBackgroundAlpha(float alpha);
 
     bool hasSetTarLocalPos = false;
     Ostrel::Vector3 tarLocalPos{0, 0, 0};
+    Game::UI::Detail::AnimationTweens tweens_;
 };

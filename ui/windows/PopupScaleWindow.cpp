@@ -6,6 +6,7 @@
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UiTweens.h"
 #include "sound/SoundMgr.h"
+#include "ui/windows/detail/AnimationCompletion.h"
 
 OSTREL_REGISTER_TYPE(Game::UI::PopupScaleWindow);
 
@@ -25,6 +26,8 @@ Ostrel::Vector3 Uniform(float s) { return {s, s, s}; }
 }  // namespace
 
 Ostrel::Task<> PopupScaleWindow::EnterAnimation(UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    tweens_.KillLeft();
+    const Detail::AnimationCompletion done(std::move(onComplete));
     if (cg) cg->alpha = 1;
     const Ostrel::Ref<Ostrel::Transform> target = content ? content : GetTransform();
     if (!an) an = GetSceneObject()->GetComponent<Ostrel::Animator>();
@@ -33,16 +36,16 @@ Ostrel::Task<> PopupScaleWindow::EnterAnimation(UIWindowContextData::Ptr, std::f
         an->SetEnabled(true);
         an->Play("EnterWindow", 0, 0);
         co_await Ostrel::Async::Delay(AnimatorEnterMs);
-        if (onComplete) onComplete();
+        done.Run();
         co_return;
     }
     target->SetLocalScale(Uniform(fromScale));
-    auto popIn = Ostrel::Tweens::LocalScale(target, Uniform(toScale), PopInTime);
+    auto popIn = tweens_.Keep(Ostrel::Tweens::LocalScale(target, Uniform(toScale), PopInTime));
     popIn.SetEase(tweenEase);
-    if (onComplete) popIn.OnComplete(std::move(onComplete));
+    done.CarriedBy(popIn);
     if (delayShowBtn) {
         delayShowBtn->SetLocalScale(Ostrel::Vector3::Zero());
-        Ostrel::Tweens::LocalScale(delayShowBtn, Ostrel::Vector3::One(), DelayedElementTime)
+        tweens_.Keep(Ostrel::Tweens::LocalScale(delayShowBtn, Ostrel::Vector3::One(), DelayedElementTime))
             .SetEase(Ostrel::Ease::OutBack)
             .SetDelay(DelayedElementDelay);
         co_await Ostrel::Async::Delay(DelayedElementMs);
@@ -50,21 +53,21 @@ Ostrel::Task<> PopupScaleWindow::EnterAnimation(UIWindowContextData::Ptr, std::f
 }
 
 Ostrel::Task<> PopupScaleWindow::ExitAnimation(UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    const Detail::AnimationCompletion done(std::move(onComplete));
     // A destroyed sound manager answers none: the hide goes on without the effect.
     if (const auto& sound = SoundMgr::Instance()) sound->PlaySound("UI_Close");
     if (const auto animator = GetSceneObject()->GetComponent<Ostrel::Animator>()) animator->SetEnabled(false);
     if (!isFadeScaleOut || !content) {
-        if (onComplete) onComplete();
+        done.Run();
         co_return;
     }
     if (!cg) {
         Ostrel::Log::Error("canvasgroup null error");
-        if (onComplete) onComplete();
+        done.Run();
         co_return;
     }
-    Ostrel::Tweens::LocalScale(content, Uniform(GrowOutScale), GrowOutTime);
-    auto fade = Ostrel::Tweens::Alpha(cg, 0, GrowOutTime);
-    if (onComplete) fade.OnComplete(std::move(onComplete));
+    tweens_.Keep(Ostrel::Tweens::LocalScale(content, Uniform(GrowOutScale), GrowOutTime));
+    done.CarriedBy(tweens_.Keep(Ostrel::Tweens::Alpha(cg, 0, GrowOutTime)));
     co_await Ostrel::Async::Delay(GrowOutMs);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/tween/Ease.h"
 #include "ui/core/BaseWindow.h"
 #include "ui/core/IWindowAnimation.h"
+#include "ui/windows/detail/AnimationTweens.h"
 
 namespace Game::UI {
 
@@ -19,10 +20,12 @@ namespace Game::UI {
 // Enter, tween path: the show's task ends at once (or after 3100 ms with delayShowBtn), while
 // the completion action runs when the 0.4 s pop-in ends; every later show waits for the task.
 //
-// The tweens target the content, the delayed element and the canvas group: when one of these
-// is destroyed mid-animation (with the window or alone) its tween ends quietly and a completion
-// action it carries never runs. The animator path runs its action after a fixed wait, whatever
-// became of the window (the manager's own completion skips a destroyed window).
+// Each animation runs its completion action exactly once. The tweens target the content, the
+// delayed element and the canvas group: when the one carrying the action is destroyed
+// mid-animation (with the window or alone), its tween ends quietly and the action runs in the
+// next frame's async phase. The animator path runs its action after a fixed wait, whatever
+// became of the window (the manager's own completion skips a destroyed window). An enter first
+// stops what is left of the window's earlier tweens (an exit's fade would leave it at alpha 0).
 class PopupScaleWindow : public BaseWindow, public IWindowAnimation {
     OSTREL_OBJECT(PopupScaleWindow, BaseWindow)
 
@@ -49,6 +52,9 @@ protected:
     void OnAndroidBackDown() override;
 
     Ostrel::Ref<Ostrel::Animator> an;
+
+private:
+    Detail::AnimationTweens tweens_;
 };
 
 }  // namespace Game::UI

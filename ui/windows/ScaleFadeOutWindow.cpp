@@ -5,6 +5,8 @@
 #include "platform/engine/FieldVisitor.h"
 #include "platform/tween/TransformTweens.h"
 #include "platform/tween/UiTweens.h"
+#include "ui/windows/detail/AnimationCompletion.h"
+#include "ui/windows/detail/AnimationDuration.h"
 
 OSTREL_REGISTER_TYPE(Game::UI::ScaleFadeOutWindow);
 
@@ -18,6 +20,7 @@ const Ostrel::Ref<Ostrel::CanvasGroup>& ScaleFadeOutWindow::cg() {
 }
 
 Ostrel::Task<> ScaleFadeOutWindow::EnterAnimation(UIWindowContextData::Ptr, std::function<void()> onComplete) {
+    tweens_.KillLeft();
     GetTransform()->SetLocalScale(Ostrel::Vector3::One());
     cg()->alpha = 1;
     co_await Ostrel::Async::DelayFrame(1);
@@ -25,9 +28,16 @@ Ostrel::Task<> ScaleFadeOutWindow::EnterAnimation(UIWindowContextData::Ptr, std:
 }
 
 Ostrel::Task<> ScaleFadeOutWindow::ExitAnimation(UIWindowContextData::Ptr, std::function<void()> onComplete) {
-    Ostrel::Tweens::Alpha(cg(), 0, scaleTime);
-    auto grow = Ostrel::Tweens::LocalScale(GetTransform(), {toScale, toScale, toScale}, scaleTime);
-    if (onComplete) grow.OnComplete(std::move(onComplete));
+    const Detail::AnimationCompletion done(std::move(onComplete));
+    const Ostrel::Vector3 grown{toScale, toScale, toScale};
+    if (!Detail::UsableDuration(*this, "scaleTime", scaleTime)) {
+        cg()->alpha = 0;
+        GetTransform()->SetLocalScale(grown);
+        done.Run();
+        co_return;
+    }
+    tweens_.Keep(Ostrel::Tweens::Alpha(cg(), 0, scaleTime));
+    done.CarriedBy(tweens_.Keep(Ostrel::Tweens::LocalScale(GetTransform(), grown, scaleTime)));
     co_await Ostrel::Async::Delay(MethodExtensions::FromSecondToMillisecond(scaleTime));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/CanvasGroup.h"
 #include "ui/core/BaseWindow.h"
 #include "ui/core/IWindowAnimation.h"
+#include "ui/windows/detail/AnimationTweens.h"
 
 namespace Game::UI {
 
@@ -12,7 +13,12 @@ namespace Game::UI {
 // The canvas group is the one on the window's own object, added on first use when missing.
 //
 // The growth targets the window's own transform: a window destroyed mid-exit ends its tweens
-// quietly and its completion action never runs; the task still completes after its wait.
+// quietly, and its completion action runs in the next frame's async phase; the task still
+// completes after its wait. An enter first stops what is left of an exit, whose last frame
+// would otherwise leave a window shown right after its hide at alpha 0.
+// A duration that is not a finite number of seconds above zero and at most a minute is refused
+// with an error line, and the animation jumps to its end: its end values at once, the
+// completion action at once, the task complete at once.
 class ScaleFadeOutWindow : public BaseWindow, public IWindowAnimation {
     OSTREL_OBJECT(ScaleFadeOutWindow, BaseWindow)
 
@@ -34,6 +40,7 @@ private:
     const Ostrel::Ref<Ostrel::CanvasGroup>& cg();
 
     Ostrel::Ref<Ostrel::CanvasGroup> _cg;
+    Detail::AnimationTweens tweens_;
 };
 
 }  // namespace Game::UI

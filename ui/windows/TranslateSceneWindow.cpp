@@ -11,6 +11,7 @@
 #include "platform/engine/FieldVisitor.h"
 #include "platform/engine/Log.h"
 #include "ui/core/UIManager.h"
+#include "ui/windows/detail/AnimationDuration.h"
 
 OSTREL_REGISTER_TYPE(Game::UI::TranslateSceneWindow);
 
@@ -74,11 +75,13 @@ void TranslateSceneWindow::FadeToHide(std::function<void()> _onfinish) {
 }
 
 bool TranslateSceneWindow::StepIsUsable() const {
-    if (std::isfinite(max) && max > 0 && std::isfinite(fadeTime) && fadeTime > 0) return true;
-    Ostrel::Log::Error("TranslateSceneWindow: max and fadeTime must be finite numbers above zero (max " +
-                       std::to_string(max) + ", fadeTime " + std::to_string(fadeTime) +
-                       "); the cover jumps to its end");
-    return false;
+    if (!(std::isfinite(max) && max > 0)) {
+        Ostrel::Log::Error("TranslateSceneWindow: max must be a finite number above zero (max " + std::to_string(max) +
+                           "); the animation jumps to its end");
+        return false;
+    }
+    // Also bounded above: a fadeTime of 1e30 makes a step too small to move the length at all.
+    return Detail::UsableDuration(*this, "fadeTime", fadeTime);
 }
 
 Ostrel::Routine TranslateSceneWindow::FadeToFull(std::function<void()> _onfinish) {
@@ -118,8 +121,8 @@ Ostrel::Routine TranslateSceneWindow::FadeToZero(std::function<void()> _onfinish
 
 Ostrel::Task<> TranslateSceneWindow::EnterAnimation(UIWindowContextData::Ptr, std::function<void()> onComplete) {
     if (IsOpening()) {
-        // Shown by another path during an opening: the opening's end hides and deactivates the
-        // window, so the closing starts after it, on the window shown again.
+        // An opening begun by FadeToHide alone, outside a hide: its end may hide the window, so
+        // the closing starts after it, on the window shown again.
         while (IsOpening()) co_await Ostrel::Async::DelayFrame(1);
         m_IsShowing = true;
         m_IsLock = true;

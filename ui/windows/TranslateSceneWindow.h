@@ -28,10 +28,12 @@ class UIManager;
 //   begun by other paths, and for a call that found the window already showing.
 // - An auto-hide or HideTranslateWindow that comes after the closing ended but before the
 //   window is registered as showing runs once it is registered.
-// - A show during an opening waits until the opening has ended, so that the opening's end does
-//   not deactivate the window under the new closing.
-// - max and fadeTime that are not finite numbers above zero would never end the routines: such
-//   a closing or opening is refused with an error line and jumps to its end at once.
+// - A ShowTranslateWindow during an opening waits until the opening has ended: the cover opens
+//   fully before it closes again. Any other show during an opening finishes that hide first, as
+//   the window manager does for every hide still to complete, which stops the opening there.
+// - A max that is not a finite number above zero, or a fadeTime that is not a finite number of
+//   seconds above zero and at most a minute, would never end the routines (or hold the cover for
+//   days): such a closing or opening is refused with an error line and jumps to its end at once.
 //
 // A window destroyed or deactivated mid-closing or mid-opening stops its routine: that
 // routine's completion action, enterFinish and auto-hide never run.

@@ -1,5 +1,6 @@
 #include "platform/catalog/detail/AssetStore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
 
@@ -29,7 +30,9 @@ Ref<Object> AssetStore::AcquireNow(const std::string& key, const TypeInfo& type,
         held.push_back(id);
         return asset;
     }
-    if (building_.contains(id)) throw ContentSourceError("asset '" + key + "' refers to itself");
+    if (std::find(building_.begin(), building_.end(), id) != building_.end()) {
+        throw ContentSourceError("asset '" + key + "' refers to itself");
+    }
     if (found->entry->remote && !core_.Cache().CachedValid(*found)) {
         throw ContentSourceError("asset '" + key + "' is not downloaded (list it as a dependency)");
     }
@@ -43,7 +46,7 @@ Ref<Object> AssetStore::Build(const CatalogLookup::Found& f) {
     const AssetId id{e.key, e.type};
     std::vector<std::uint8_t> bytes = core_.Cache().ReadBytes(f);
     Loaded entry;
-    building_.insert(id);
+    building_.push_back(id);
     try {
         if (e.type == "text") {
             entry.asset = TextAsset::Create(e.key, std::move(bytes));
@@ -69,11 +72,11 @@ Ref<Object> AssetStore::Build(const CatalogLookup::Found& f) {
             });
         }
     } catch (...) {
-        building_.erase(id);
+        std::erase(building_, id);
         for (const AssetId& h : entry.held) Release(h);
         throw;
     }
-    building_.erase(id);
+    std::erase(building_, id);
     ++builds_;
     entry.holders = 1;
     Ref<Object> asset = entry.asset;
@@ -86,19 +89,24 @@ void AssetStore::Acquire(const std::string& key, const TypeInfo& type, Got got) 
     if (!found) {
         std::string cause = core_.Lookup().EntriesOf(key).empty() ? "it is in no catalog"
                                                                   : "it holds no asset of type " + type.fullName;
-        got({}, "key '" + key + "': " + cause);
+        got({}, {}, "key '" + key + "': " + cause);
         return;
     }
     const AssetId id{key, found->entry->type};
     if (Ref<Object> asset; Hold(id, asset)) {
-        got(asset, {});
+        got(asset, id.second, {});
+        return;
+    }
+    // Local files with nothing they depend on have nothing to fetch first.
+    if (core_.Lookup().LocalWithoutDependencies(key)) {
+        BuildFor(*found, id, got);
         return;
     }
     std::vector<CatalogLookup::Found> list;
     try {
         list = core_.Lookup().WithDependencies(key);
     } catch (const std::exception& e) {
-        got({}, e.what());
+        got({}, {}, e.what());
         return;
     }
     std::weak_ptr<CatalogCore> alive = core_.weak_from_this();
@@ -107,19 +115,27 @@ void AssetStore::Acquire(const std::string& key, const TypeInfo& type, Got got) 
         if (!alive.lock()) return;
         if (!error.empty()) {
             const std::string own = "key '" + id.first + "'";
-            got({}, error.rfind(own, 0) == 0 ? error : own + ": " + error);
+            got({}, {}, error.rfind(own, 0) == 0 ? error : own + ": " + error);
             return;
         }
-        if (Ref<Object> asset; Hold(id, asset)) {
-            got(asset, {});
-            return;
-        }
-        try {
-            got(Build(entry), {});
-        } catch (const std::exception& e) {
-            got({}, "key '" + id.first + "': " + e.what());
-        }
+        HoldOrBuild(entry, id, got);
     });
+}
+
+void AssetStore::HoldOrBuild(const CatalogLookup::Found& entry, const AssetId& id, const Got& got) {
+    if (Ref<Object> asset; Hold(id, asset)) {
+        got(asset, id.second, {});
+        return;
+    }
+    BuildFor(entry, id, got);
+}
+
+void AssetStore::BuildFor(const CatalogLookup::Found& entry, const AssetId& id, const Got& got) {
+    try {
+        got(Build(entry), id.second, {});
+    } catch (const std::exception& e) {
+        got({}, {}, "key '" + id.first + "': " + e.what());
+    }
 }
 
 void AssetStore::Release(const AssetId& id) {

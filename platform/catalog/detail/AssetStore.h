@@ -5,8 +5,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -22,7 +20,8 @@ class CatalogCore;
 class AssetStore {
 public:
     using AssetId = std::pair<std::string, std::string>;  // key, asset type
-    using Got = std::function<void(const Ref<Object>& asset, const std::string& error)>;
+    // The asset with the asset type of the entry it was built from, or the error.
+    using Got = std::function<void(const Ref<Object>& asset, const std::string& assetType, const std::string& error)>;
 
     explicit AssetStore(CatalogCore& core) : core_(core) {}
 
@@ -45,6 +44,10 @@ private:
     };
 
     Ref<Object> Build(const CatalogLookup::Found& f);
+    // Answers got with the asset of entry (held again when loaded meanwhile, else built).
+    void HoldOrBuild(const CatalogLookup::Found& entry, const AssetId& id, const Got& got);
+    // Answers got with the asset built from entry, or the error of the build.
+    void BuildFor(const CatalogLookup::Found& entry, const AssetId& id, const Got& got);
     // Takes a hold on an asset a template names, building it when needed.
     Ref<Object> AcquireNow(const std::string& key, const TypeInfo& type, std::vector<AssetId>& held);
     // One more hold on an asset already loaded, answered in asset; false when it is not.
@@ -61,7 +64,7 @@ private:
     // Looked up on every load and release: hashed, as a tree of string pairs cost more than
     // reading the file of a small asset.
     std::unordered_map<AssetId, Loaded, AssetIdHash> loaded_;
-    std::set<AssetId> building_;
+    std::vector<AssetId> building_;  // as deep as templates nest: a list beats a tree
     std::uint64_t builds_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
+#include <unordered_set>
 
 #include "platform/catalog/TextAsset.h"
 #include "platform/engine/AudioClip.h"
@@ -63,6 +65,15 @@ std::optional<CatalogLookup::Found> CatalogLookup::FindEntry(const std::string& 
     return found;
 }
 
+bool CatalogLookup::LocalWithoutDependencies(const std::string& key) const {
+    bool plain = true;
+    VisitEntriesOf(key, [&](const auto&, const CatalogEntry& entry) {
+        plain = !entry.remote && entry.dependencies.empty();
+        return !plain;
+    });
+    return plain;
+}
+
 std::vector<CatalogLookup::Found> CatalogLookup::WithDependencies(const std::string& key) const {
     std::vector<Found> out;
     std::set<std::string> seen{key};
@@ -85,26 +96,29 @@ std::vector<CatalogLookup::Found> CatalogLookup::WithDependencies(const std::str
     return out;
 }
 
-namespace {
-void AddOnce(std::vector<std::string>& keys, const std::string& key) {
-    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-}
-}  // namespace
-
 std::vector<std::string> CatalogLookup::Keys() const {
+    // Each catalog lists its keys once; a key is dropped only when an earlier catalog has it,
+    // so a single catalog answers with a copy of its list.
+    if (catalogs_.size() == 1) return catalogs_.front()->keys;
     std::vector<std::string> keys;
-    for (const auto& c : catalogs_) {
-        for (const CatalogEntry& e : c->entries) AddOnce(keys, e.key);
+    for (std::size_t k = 0; k < catalogs_.size(); ++k) {
+        const auto earlier = catalogs_.begin() + static_cast<std::ptrdiff_t>(k);
+        for (const std::string& key : catalogs_[k]->keys) {
+            const auto has = [&](const auto& c) { return c->byKey.contains(key); };
+            if (std::none_of(catalogs_.begin(), earlier, has)) keys.push_back(key);
+        }
     }
     return keys;
 }
 
 std::vector<std::string> CatalogLookup::KeysWithLabel(const std::string& label, const TypeInfo& type) const {
     std::vector<std::string> keys;
+    // Seen by hash: a search of the list made a label on many entries quadratic.
+    std::unordered_set<std::string_view> seen;  // views of the catalogs' own keys
     for (const auto& c : catalogs_) {
         for (const CatalogEntry& e : c->entries) {
             const bool carries = std::find(e.labels.begin(), e.labels.end(), label) != e.labels.end();
-            if (carries && AssetTypeInfo(e.type).IsA(type)) AddOnce(keys, e.key);
+            if (carries && AssetTypeInfo(e.type).IsA(type) && seen.insert(e.key).second) keys.push_back(e.key);
         }
     }
     return keys;

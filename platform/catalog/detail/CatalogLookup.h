@@ -38,6 +38,8 @@ public:
 
     std::vector<Found> EntriesOf(const std::string& key) const;
     std::optional<Found> FindEntry(const std::string& key, const TypeInfo& type) const;
+    // True when every entry of key is a local file that names no dependency.
+    bool LocalWithoutDependencies(const std::string& key) const;
     // The entries of key and, transitively, of its dependencies; throws naming a missing one.
     std::vector<Found> WithDependencies(const std::string& key) const;
     // Keys of every entry, in catalog order, each once.

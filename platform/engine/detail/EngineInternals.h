@@ -56,7 +56,9 @@ public:
     static void AddRoot(SceneObject& object, Scene* scene);
     static void RemoveRoot(SceneObject& object);
     static void MoveToScene(SceneObject& object, Scene* scene);
-    static const std::vector<SceneObject*>& Roots(const Scene& scene);
+    static void CloseRootHoles(Scene& scene);
+    // The scene's roots in order, without holes.
+    static const std::vector<SceneObject*>& Roots(Scene& scene);
     // Takes the player's ownership of the object away.
     static std::shared_ptr<SceneObject> Disown(const SceneObject& object);
     // Hands the object's memory to the end-of-frame release.

@@ -297,6 +297,16 @@ TEST_F(CatalogFixture, SameKeyMayHoldTwoTypesWhenTheCatalogSaysSo) {
     Await(object);
     EXPECT_EQ(text.Result()->Text(), "words");
     EXPECT_EQ(object.Result()->Name(), "ThingObject");
+
+    // Listed once, also when a later catalog has the key too.
+    ContentPackBuilder more("more");
+    more.Add(Entry{"Extra", "text", "extra.txt", {"l"}}, "e");
+    more.Add(Entry{"Thing", "text", "thing.txt", {"l"}}, "other words");
+    AddMemory(more);
+    EXPECT_EQ(catalog().Keys(), (std::vector<std::string>{"Thing", "Extra"}));
+    auto labelled = catalog().LoadAssets<TextAsset>("l");
+    Await(labelled);
+    EXPECT_EQ(labelled.Assets().size(), 2u);
 }
 
 TEST_F(CatalogFixture, CorruptOrUnsafeCatalogsAreRefusedAndChangeNothing) {

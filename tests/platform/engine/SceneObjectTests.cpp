@@ -296,6 +296,28 @@ TEST_F(SceneObjectTest, UnloadingASceneDestroysItsObjectsAndRaisesActiveChanged)
     EXPECT_EQ(changes, (std::vector<std::string>{"second"}));
 }
 
+TEST_F(SceneObjectTest, SceneRootsKeepTheirOrderAsRootsLeaveAndReturn) {
+    const auto rootNames = [] {
+        std::vector<std::string> names;
+        for (const auto& root : SceneManager::ActiveScene()->RootObjects()) names.push_back(root->Name());
+        return names;
+    };
+    std::vector<Ref<SceneObject>> r;
+    for (int i = 0; i < 6; ++i) r.push_back(SceneObject::Create("r" + std::to_string(i)));
+    DestroyImmediate(r[1]);
+    r[3]->GetTransform()->SetParent(r[0]->GetTransform());
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"r0", "r2", "r4", "r5"}));
+    DestroyImmediate(r[4]);
+    DestroyImmediate(r[2]);  // more places left than roots: the list closes up
+    r.push_back(SceneObject::Create("r6"));
+    r[3]->GetTransform()->SetParent(nullptr);
+    EXPECT_EQ(rootNames(), (std::vector<std::string>{"r0", "r5", "r6", "r3"}));
+    EXPECT_EQ(r[5]->GetTransform()->SiblingIndex(), 1);
+    EXPECT_EQ(r[3]->GetTransform()->SiblingIndex(), 3);
+    r[6]->AddComponent<Recorder>()->tag = "late root";
+    EXPECT_EQ(SceneManager::FindFirstComponent<Recorder>()->tag, "late root");
+}
+
 TEST_F(SceneObjectTest, FindFirstComponentSkipsInactiveObjects) {
     auto inactive = SceneObject::Create("a");
     inactive->AddComponent<Recorder>()->tag = "inactive";

@@ -15,19 +15,14 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
+#include "tests/platform/tween/Meter.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel {
 namespace {
 
-class Meter : public Component {
-    OSTREL_OBJECT(Meter, Component)
-public:
-    float level = 0;
-    Vector3 offset;
-};
-
-Ref<Meter> NewMeter() { return SceneObject::Create("meter")->AddComponent<Meter>(); }
+using TweenTesting::Meter;
+using TweenTesting::NewMeter;
 
 struct HandleCall {
     std::string name;

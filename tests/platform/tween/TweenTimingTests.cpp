@@ -14,17 +14,13 @@
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
 #include "platform/tween/Tweens.h"
+#include "tests/platform/tween/Meter.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel {
 namespace {
 
-class Meter : public Component {
-    OSTREL_OBJECT(Meter, Component)
-public:
-    float level = 0;
-    Vector3 offset;
-};
+using TweenTesting::Meter;
 
 struct FrameRate {
     std::string name;
@@ -80,7 +76,7 @@ TEST_P(TweenAndWaitOfOneLength, EndOnTheSameFrame) {
             Tweens::To([&] { return value; }, [&](float v) { value = v; }, 1.0f, length)
                 .SetDelay(delay)
                 .OnComplete([&] { setterEnd = Time::FrameCount(); });
-            const Ref<Meter> meter = SceneObject::Create("meter")->AddComponent<Meter>();
+            const Ref<Meter> meter = TweenTesting::NewMeter();
             Tweens::To(meter, &Meter::level, 1.0f, length).SetDelay(delay).OnComplete([&] {
                 fieldEnd = Time::FrameCount();
             });
@@ -161,7 +157,7 @@ TEST_F(TweenEndValueTest, ACompletedTweenLeavesExactlyItsEndValue) {
         const auto ease = static_cast<Ease>(e);
         SCOPED_TRACE(std::string(EaseName(ease)));
         float ran = start, completed = start;
-        const Ref<Meter> meter = SceneObject::Create("meter")->AddComponent<Meter>();
+        const Ref<Meter> meter = TweenTesting::NewMeter();
         meter->level = start;
         meter->offset = {start, start, start};
         Tweens::To([&] { return ran; }, [&](float v) { ran = v; }, end, 0.5f).SetEase(ease);

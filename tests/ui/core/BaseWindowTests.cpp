@@ -27,6 +27,60 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
+std::string Described(const char* step, const UIWindowContextData::Ptr& data, const Game::UI::BaseWindow* window) {
+    return std::string(step) + ":" + (data ? data->name : "null") +
+           (window != nullptr && window->IsLock() ? ":locked" : ":unlocked");
+}
+
+// Notes each of its window's steps with the data it was given and the window's lock.
+class StateProbe : public Ostrel::Component, public Game::UI::IWindowListener {
+    OSTREL_OBJECT(StateProbe, Ostrel::Component)
+
+public:
+    Strings notes;
+
+    Ref<Game::UI::BaseWindow> window() const override { return window_; }
+    void window(const Ref<Game::UI::BaseWindow>& value) override { window_ = value; }
+    void OnWindowInit() override {}
+    void OnWindowInitEnd() override {}
+    void OnWindowBeforeShow(const UIWindowContextData::Ptr& d) override { Note("BeforeShow", d); }
+    void OnWindowShow(const UIWindowContextData::Ptr& d) override { Note("Show", d); }
+    void OnWindowAfterShow(const UIWindowContextData::Ptr& d) override { Note("AfterShow", d); }
+    void OnWindowBeforeHide(const UIWindowContextData::Ptr& d) override { Note("BeforeHide", d); }
+    void OnWindowHide(const UIWindowContextData::Ptr& d) override { Note("Hide", d); }
+    void OnWindowAfterHide(const UIWindowContextData::Ptr& d) override { Note("AfterHide", d); }
+    void OnWindowReset(const UIWindowContextData::Ptr& d) override { Note("Reset", d); }
+
+protected:
+    void OnDestroy() override { window_ = nullptr; }
+
+private:
+    void Note(const char* step, const UIWindowContextData::Ptr& d) {
+        notes.push_back(Described(step, d, window_.Get()));
+    }
+    Ref<Game::UI::BaseWindow> window_;
+};
+
+// The same notes from the window's own hooks.
+class DataWindow : public WindowA {
+    OSTREL_OBJECT(DataWindow, WindowA)
+
+public:
+    Strings notes;
+
+protected:
+    void OnBeforeShow(const UIWindowContextData::Ptr& d) override { Note("BeforeShow", d); }
+    void OnShow(const UIWindowContextData::Ptr& d) override { Note("Show", d); }
+    void OnAfterShow(const UIWindowContextData::Ptr& d) override { Note("AfterShow", d); }
+    void OnBeforeHide(const UIWindowContextData::Ptr& d) override { Note("BeforeHide", d); }
+    void OnHide(const UIWindowContextData::Ptr& d) override { Note("Hide", d); }
+    void OnAfterHide(const UIWindowContextData::Ptr& d) override { Note("AfterHide", d); }
+    void OnResetWindow(const UIWindowContextData::Ptr& d) override { Note("Reset", d); }
+
+private:
+    void Note(const char* step, const UIWindowContextData::Ptr& d) { notes.push_back(Described(step, d, this)); }
+};
+
 class BaseWindowTest : public UiCoreFixture {
 protected:
     // A window object (with a canvas unless told otherwise) outside any manager.
@@ -97,6 +151,27 @@ TEST_F(BaseWindowTest, ListenersInactiveOnesIncludedFollowTheWindowsHooks) {
     EXPECT_FALSE(window->IsShowing());
     EXPECT_FALSE(window->IsLock());
     EXPECT_EQ(TakeJournal().size(), 16u);
+}
+
+TEST_F(BaseWindowTest, EveryStepHandsItsDataOnAndTheAfterStepsAreUnlockedInside) {
+    auto window = MakeWindow<DataWindow>();
+    auto probe = Child("probe", window->GetSceneObject())->AddComponent<StateProbe>();
+    window->Init();
+    const auto show = std::make_shared<UIWindowContextData>("show");
+    const auto hide = std::make_shared<UIWindowContextData>("hide");
+    window->BeforeShow(show);
+    window->_Internal_OnShow(show);
+    window->AfterShow(show);
+    window->BeforeHide(hide);
+    window->_Internal_OnHide(hide);
+    window->AfterHide(hide);
+    window->ResetWindow(std::make_shared<UIWindowContextData>("reset"));
+    window->ResetWindow(nullptr);
+    const Strings expected{"BeforeShow:show:unlocked", "Show:show:locked",   "AfterShow:show:unlocked",
+                           "BeforeHide:hide:unlocked", "Hide:hide:locked",   "AfterHide:hide:unlocked",
+                           "Reset:reset:unlocked",     "Reset:null:unlocked"};
+    EXPECT_EQ(window->notes, expected);
+    EXPECT_EQ(probe->notes, expected);
 }
 
 TEST_F(BaseWindowTest, ThrowingStepLogsTheMessageAndKeepsItsFlags) {

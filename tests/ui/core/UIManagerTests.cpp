@@ -92,7 +92,7 @@ TEST_F(UIManagerTest, QueriesOnShowingWindows) {
     Ostrel::DestroyImmediate(a->GetSceneObject());
     manager->HideWindow(Ref<BaseWindow>(a));
     manager->DestroyWindow(Ref<BaseWindow>(a));
-    EXPECT_TRUE(manager->IsWindowShown<WindowA>());  // its dead entry stays until something drops it
+    EXPECT_FALSE(manager->IsWindowShown<WindowA>());  // a dead entry counts as gone
 }
 
 TEST_F(UIManagerTest, PointerQueries) {

@@ -57,6 +57,7 @@ void AnimatedWindow::Reflect(Ostrel::FieldVisitor& v) {
     JournalWindow::Reflect(v);
     v.Field("enterMs", enterMs);
     v.Field("exitMs", exitMs);
+    v.Field("exitLateMs", exitLateMs);
     v.Field("skipCompletion", skipCompletion);
 }
 
@@ -66,10 +67,21 @@ Ostrel::Task<> AnimatedWindow::EnterAnimation(Game::UI::UIWindowContextData::Ptr
     if (!skipCompletion) onComplete();
 }
 
+namespace {
+Ostrel::Task<> CompleteLater(int ms, std::function<void()> onComplete) {
+    co_await Ostrel::Async::Delay(ms);
+    onComplete();
+}
+}  // namespace
+
 Ostrel::Task<> AnimatedWindow::ExitAnimation(Game::UI::UIWindowContextData::Ptr, std::function<void()> onComplete) {
     Note("ExitAnimation");
     co_await Ostrel::Async::Delay(exitMs);
-    onComplete();
+    if (exitLateMs > 0) {
+        CompleteLater(exitLateMs, std::move(onComplete)).Forget();
+    } else {
+        onComplete();
+    }
 }
 
 void JournalListener::Reflect(Ostrel::FieldVisitor& v) {

@@ -48,6 +48,7 @@ public:
     using BaseWindow::Init;
     using BaseWindow::InitEnd;
     using BaseWindow::InputKeyUpdate;
+    using BaseWindow::ResetWindow;
     using BaseWindow::ScaleUpIcon;
 
 protected:
@@ -86,13 +87,15 @@ class SubWindowA : public WindowA {
 };
 
 // Enter and exit animations that wait enterMs / exitMs of scaled time, then run the
-// completion action (or never run it, when told so).
+// completion action (or never run it, when told so; or, for the exit, exitLateMs after its
+// task has ended, as a fade that outlasts its wait does).
 class AnimatedWindow : public JournalWindow, public Game::UI::IWindowAnimation {
     OSTREL_OBJECT(AnimatedWindow, JournalWindow)
 
 public:
     int enterMs = 100;
     int exitMs = 100;
+    int exitLateMs = 0;
     bool skipCompletion = false;
     void Reflect(Ostrel::FieldVisitor& v) override;
 

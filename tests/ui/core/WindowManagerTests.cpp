@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,20 @@ using Ostrel::SceneObject;
 using Strings = std::vector<std::string>;
 
 namespace {
+
+// Opens the manager's two registries to the tests: what they hold, dead entries included.
+struct RegistryAccess : UIManager {
+    static bool InAll(UIManager& m, const Ostrel::TypeInfo& type) {
+        return (m.*(&RegistryAccess::m_AllWindowsDic)).ContainsKey(&type);
+    }
+    static bool InShowing(UIManager& m, const Ostrel::TypeInfo& type) {
+        return (m.*(&RegistryAccess::m_ShowingWindowsDic)).ContainsKey(&type);
+    }
+};
+
+// A listener child that notes the window's hooks in the journal as "L:...".
+const char* const ListenerChild = R"([ { "name": "Listener", "ui": true, "components": [
+                                         { "type": "UiCoreTest.JournalListener" } ] } ])";
 
 class WindowManagerTest : public UiCoreFixture {
 protected:
@@ -146,7 +162,7 @@ TEST_F(WindowManagerTest, FailedShowsReleaseTheMarkAndRegisterNothing) {
         manager->HideWindow<WindowB>(false);
     }
     EXPECT_FALSE(manager->GetWindow<JournalWindow>());
-    EXPECT_TRUE(events == (Strings{"shown:WindowB", "hidden:WindowB", "shown:WindowB", "hidden:WindowB"}));
+    EXPECT_EQ(events, (Strings{"shown:WindowB", "hidden:WindowB", "shown:WindowB", "hidden:WindowB"}));
 }
 
 TEST_F(WindowManagerTest, InitFailureIsLoggedAndTheWindowStillShows) {
@@ -179,7 +195,7 @@ TEST_F(WindowManagerTest, SubclassTemplateRegistersUnderItsOwnClass) {
 TEST_F(WindowManagerTest, TopWindowTiesForbiddenTopAndTheBackKey) {
     // Layer 7 has no root: neither window gets a depth, so both keep 1 and tie.
     Start({{"WindowA", WindowTemplate("WindowA", R"({ "layer": 7 })")},
-                  {"WindowB", WindowTemplate("WindowB", R"({ "layer": 7 })")}});
+           {"WindowB", WindowTemplate("WindowB", R"({ "layer": 7 })")}});
     const auto a = Show<WindowA>();
     const auto b = Show<WindowB>();
     EXPECT_EQ(a->MinPanelDepth(), 1);
@@ -311,11 +327,17 @@ TEST_F(WindowManagerTest, DestroyAndDestroyAll) {
     manager->ResetWindow<WindowA>();  // hidden windows are reset too
     EXPECT_EQ(TakeJournal(), (Strings{"WindowA:OnResetWindow"}));
 
-    // A window destroyed elsewhere is a dead entry: dropped without an event.
+    // A shown window destroyed elsewhere is a dead entry in both registries: dropped from
+    // both without an event.
+    Show<WindowA>();
     Ostrel::DestroyImmediate(manager->GetWindow<WindowA>()->GetSceneObject());
+    ASSERT_TRUE(RegistryAccess::InAll(*manager, Ostrel::TypeOf<WindowA>()));
+    ASSERT_TRUE(RegistryAccess::InShowing(*manager, Ostrel::TypeOf<WindowA>()));
     events.clear();
     manager->DestroyAllWindow();
     EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(RegistryAccess::InAll(*manager, Ostrel::TypeOf<WindowA>()));
+    EXPECT_FALSE(RegistryAccess::InShowing(*manager, Ostrel::TypeOf<WindowA>()));
     EXPECT_TRUE(manager->GetWindow<WindowC>());
     // ... and a later show replaces the dead entry.
     EXPECT_TRUE(Show<WindowA>());
@@ -381,6 +403,267 @@ TEST_F(WindowManagerTest, ButtonClickThroughTheEventSystemAndTheMask) {
     std::erase(Journal(), "WindowA:OnInputKeyUpdate");
     EXPECT_EQ(TakeJournal(), (Strings{"WindowA:OnClickButton:Ok", "WindowA:OnClickBgMask"}));
     EXPECT_TRUE(manager->IsTouchingUI());
+}
+
+TEST_F(WindowManagerTest, AWindowDestroyedElsewhereCountsAsGoneEverywhere) {
+    Start();
+    struct Case {
+        const char* how;
+        std::function<void(const Ref<SceneObject>&)> destroy;
+    };
+    const Case cases[] = {
+        {"at once", [](const Ref<SceneObject>& o) { Ostrel::DestroyImmediate(o); }},
+        {"at the frame's end",
+         [this](const Ref<SceneObject>& o) {
+             Ostrel::Destroy(o);
+             Step();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        const auto a = Show<WindowA>();
+        const auto b = Show<WindowB>();
+        ASSERT_GT(b->MinPanelDepth(), a->MinPanelDepth());
+        ASSERT_EQ(manager->GetCurrentTopWindow(), b);
+        c.destroy(b->GetSceneObject());
+
+        EXPECT_FALSE(manager->IsWindowShown<WindowB>());
+        EXPECT_FALSE(manager->GetWindow<WindowB>());
+        ASSERT_TRUE(manager->GetAllShowingWindows());
+        EXPECT_EQ(*manager->GetAllShowingWindows(), (std::vector<Ref<BaseWindow>>{a}));
+        // The dead one, though deeper, neither stays cached nor replaces the live candidate.
+        EXPECT_EQ(manager->GetCurrentTopWindow(), a);
+        TakeJournal();
+        Ostrel::Input::InjectKeyDown(Ostrel::KeyCode::Escape);
+        Step();
+        EXPECT_EQ(TakeJournal(), (Strings{"WindowA:OnAndroidBackDown", "WindowA:OnInputKeyUpdate"}));
+
+        // The class shows, hides and is destroyed again like any other.
+        log->Clear();
+        const auto again = Show<WindowB>();
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(manager->IsWindowShown<WindowB>());
+        EXPECT_EQ(manager->GetCurrentTopWindow(), again);
+        manager->HideWindow<WindowB>(false);
+        EXPECT_FALSE(manager->IsWindowShown<WindowB>());
+        manager->DestroyWindow<WindowB>();
+        EXPECT_FALSE(manager->GetWindow<WindowB>());
+        EXPECT_TRUE(log->Errors().empty());
+        manager->HideWindow<WindowA>(false);
+    }
+}
+
+TEST_F(WindowManagerTest, AWindowDestroyedAsItsEnterEndsIsNotRegistered) {
+    Start({{"AnimatedWindow", WindowTemplate("AnimatedWindow", R"({ "enterMs": 1 })")}});
+    struct Case {
+        const char* when;
+        bool onItsCompletion;
+    };
+    for (const Case c : {Case{"destroyed by its completion", true}, Case{"destroyed as its show began", false}}) {
+        SCOPED_TRACE(c.when);
+        ASSERT_TRUE(Show<AnimatedWindow>());
+        manager->HideWindow<AnimatedWindow>(false);
+        // Asked when the show event is raised, in the frame the window is still alive in.
+        bool raised = false;
+        bool registered = true;
+        Ref<BaseWindow> top;
+        const auto token = manager->onWindowShowImmediate.Subscribe([&](const Ref<BaseWindow>&) {
+            raised = true;
+            registered = RegistryAccess::InShowing(*manager, Ostrel::TypeOf<AnimatedWindow>());
+            top = manager->GetCurrentTopWindow();
+        });
+        auto show = manager->ShowWindow<AnimatedWindow>([&] {
+            if (c.onItsCompletion) manager->DestroyWindow<AnimatedWindow>();
+        });
+        if (!c.onItsCompletion) manager->DestroyWindow<AnimatedWindow>();
+        RunUntilDone(show, 60);
+        manager->onWindowShowImmediate.Unsubscribe(token);
+        EXPECT_TRUE(raised);
+        EXPECT_FALSE(registered);
+        EXPECT_FALSE(top);
+        Step();
+        EXPECT_FALSE(RegistryAccess::InShowing(*manager, Ostrel::TypeOf<AnimatedWindow>()));
+        EXPECT_FALSE(manager->GetCurrentTopWindow());
+
+        const auto again = Show<AnimatedWindow>();
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(manager->IsWindowShown<AnimatedWindow>());
+    }
+}
+
+TEST_F(WindowManagerTest, AShowBeforeTheHidesCompletionEndsShownAndRegistered) {
+    // The exit's task ends after 100 ms, its completion 200 ms later: a show in between.
+    Start({{"AnimatedWindow", WindowTemplate("AnimatedWindow", R"({ "exitLateMs": 200 })", ListenerChild)}});
+    enum class When { AtTheHideEvent, InTheGap, AfterAHideAllMidExit };
+    struct Case {
+        const char* name;
+        When when;
+    };
+    const Case cases[] = {{"at the hide event", When::AtTheHideEvent},
+                          {"between the task's end and the completion", When::InTheGap},
+                          {"after a hide-all during the exit", When::AfterAHideAllMidExit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto window = Show<AnimatedWindow>();
+        const int depth = window->MinPanelDepth();
+        TakeJournal();
+        std::optional<Ostrel::Task<Ref<AnimatedWindow>>> show;
+        const auto token = manager->onWindowHideImmediate.Subscribe([&](const Ref<BaseWindow>&) {
+            if (c.when == When::AtTheHideEvent && !show) show = manager->ShowWindow<AnimatedWindow>();
+        });
+        int hideCompletions = 0;
+        manager->HideWindow<AnimatedWindow>([&] { ++hideCompletions; });
+        if (c.when == When::InTheGap) {
+            Step(9);
+            ASSERT_FALSE(manager->IsWindowShown<AnimatedWindow>());
+            ASSERT_TRUE(window->GetSceneObject()->ActiveSelf());
+            show = manager->ShowWindow<AnimatedWindow>();
+        } else if (c.when == When::AfterAHideAllMidExit) {
+            Step(2);
+            manager->HideAllWindow();
+            show = manager->ShowWindow<AnimatedWindow>();
+        }
+        Step(40);  // past the late completion
+        manager->onWindowHideImmediate.Unsubscribe(token);
+        ASSERT_TRUE(show);
+        ASSERT_TRUE(show->IsCompleted());
+        EXPECT_EQ(show->Result(), window);
+        EXPECT_TRUE(window->GetSceneObject()->ActiveSelf());
+        EXPECT_TRUE(window->IsShowing());
+        EXPECT_FALSE(window->IsLock());
+        EXPECT_TRUE(manager->IsWindowShown<AnimatedWindow>());
+        EXPECT_EQ(window->MinPanelDepth(), depth);  // hidden before its depth was worked out again
+        EXPECT_EQ(hideCompletions, 1);
+        // Every hook of the hide comes before the show's.
+        const Strings journal = TakeJournal();
+        const auto showBegins = std::find(journal.begin(), journal.end(), "AnimatedWindow:OnBeforeShow");
+        const Strings before(journal.begin(), showBegins);
+        const Strings after(showBegins, journal.end());
+        for (const char* hideHook : {"AnimatedWindow:OnHide", "AnimatedWindow:OnAfterHide", "L:OnWindowAfterHide"}) {
+            EXPECT_TRUE(std::count(before.begin(), before.end(), hideHook) > 0 &&
+                        std::count(after.begin(), after.end(), hideHook) == 0)
+                << hideHook << " in " << ::testing::PrintToString(journal);
+        }
+        manager->HideWindow<AnimatedWindow>(false);
+        EXPECT_FALSE(manager->IsWindowShown<AnimatedWindow>());
+        Step(30);
+    }
+}
+
+TEST_F(WindowManagerTest, AThrowingAnimationLeavesTheWindowReachable) {
+    Start({{"AnimatedWindow", WindowTemplate("AnimatedWindow", R"({ "throwIn": "EnterAnimation" })")},
+           {"AnimatedWindowB", WindowTemplate("AnimatedWindowB", R"({ "throwIn": "ExitAnimation" })")}});
+    struct Case {
+        const char* name;
+        const Ostrel::TypeInfo& type;
+        bool byHideAll;
+    };
+    const Case cases[] = {
+        {"enter throws, then a hide", Ostrel::TypeOf<AnimatedWindow>(), false},
+        {"enter throws, then a hide-all", Ostrel::TypeOf<AnimatedWindow>(), true},
+        {"exit throws, then a hide", Ostrel::TypeOf<AnimatedWindowB>(), false},
+        {"exit throws, then a hide-all", Ostrel::TypeOf<AnimatedWindowB>(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log->Clear();
+        const bool enterThrows = &c.type == &Ostrel::TypeOf<AnimatedWindow>();
+        auto show = manager->ShowWindow(&c.type);
+        for (int frame = 0; frame < 60 && !show.IsCompleted(); ++frame) Step();
+        ASSERT_TRUE(show.IsCompleted());
+        Ref<BaseWindow> window;
+        if (enterThrows) {
+            EXPECT_THROW(show.Result(), std::runtime_error);  // the caller gets the error
+            window = manager->GetWindow<AnimatedWindow>();
+        } else {
+            window = show.Result();
+            manager->HideWindow(&c.type);
+            EXPECT_TRUE(log->Contains("AnimatedWindowB failed in ExitAnimation"));  // the hide's goes to the log
+        }
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(manager->IsWindowShown(&c.type));
+        EXPECT_TRUE(window->IsShowing());
+        EXPECT_FALSE(window->IsLock());
+        if (c.byHideAll) {
+            manager->HideAllWindow();
+        } else {
+            manager->HideWindow(window, false);
+        }
+        EXPECT_FALSE(manager->IsWindowShown(&c.type));
+        EXPECT_FALSE(window->IsShowing());
+        EXPECT_FALSE(window->GetSceneObject()->ActiveSelf());
+    }
+}
+
+TEST_F(WindowManagerTest, RegistrationBeforeCompletionCacheMasksDeadEntriesAndAnimatedClose) {
+    Start({{"WindowA", WindowTemplate("WindowA", R"({ "mask": 1, "maskAlpha": 0.5 })")},
+           {"WindowB", WindowTemplate("WindowB", R"({ "mask": 2, "maskAlpha": 0.5 })")}});
+    {
+        SCOPED_TRACE("a show without animation registers before its completion");
+        bool registered = false;
+        auto show = manager->ShowWindow<WindowA>([&] { registered = manager->IsWindowShown<WindowA>(); });
+        ASSERT_TRUE(RunUntilDone(show, 60));
+        EXPECT_TRUE(registered);
+    }
+    {
+        SCOPED_TRACE("the masks: Normal transparent, Black at the property's alpha");
+        const auto b = Show<WindowB>();
+        struct Case {
+            Ref<BaseWindow> window;
+            float alpha;
+        };
+        for (const Case& m : {Case{manager->GetWindow<WindowA>(), 0}, Case{b, 0.5f}}) {
+            ASSERT_TRUE(m.window->HasColliderBg());
+            EXPECT_FLOAT_EQ(m.window->BgMaskImage()->Color().a, m.alpha) << m.window->GetType().shortName;
+        }
+    }
+    {
+        SCOPED_TRACE("a hide invalidates the top window: the back key reaches the one below");
+        ASSERT_EQ(manager->GetCurrentTopWindow(), manager->GetWindow<WindowB>());
+        manager->HideWindow<WindowB>(false);
+        TakeJournal();
+        Ostrel::Input::InjectKeyDown(Ostrel::KeyCode::Escape);
+        Step();
+        EXPECT_EQ(TakeJournal(), (Strings{"WindowA:OnAndroidBackDown", "WindowA:OnInputKeyUpdate"}));
+    }
+    {
+        SCOPED_TRACE("a dead entry is replaced by the class's next show");
+        Ostrel::DestroyImmediate(manager->GetWindow<WindowA>()->GetSceneObject());
+        ASSERT_TRUE(RegistryAccess::InShowing(*manager, Ostrel::TypeOf<WindowA>()));
+        auto show = manager->ShowWindow<WindowA>();
+        const auto replaced = RunUntilDone(show, 60);
+        ASSERT_TRUE(replaced);
+        EXPECT_EQ(manager->GetWindow<WindowA>(), replaced);
+        EXPECT_TRUE(manager->IsWindowShown<WindowA>());
+    }
+    {
+        SCOPED_TRACE("hide-all and destroy-all drop dead entries");
+        Show<WindowB>();
+        Ostrel::DestroyImmediate(manager->GetWindow<WindowA>()->GetSceneObject());
+        manager->HideAllWindow();
+        EXPECT_FALSE(RegistryAccess::InShowing(*manager, Ostrel::TypeOf<WindowA>()));
+        EXPECT_TRUE(RegistryAccess::InAll(*manager, Ostrel::TypeOf<WindowA>()));
+        manager->DestroyAllWindow({&Ostrel::TypeOf<WindowB>()});
+        EXPECT_FALSE(RegistryAccess::InAll(*manager, Ostrel::TypeOf<WindowA>()));
+        EXPECT_TRUE(manager->GetWindow<WindowB>());
+    }
+    {
+        SCOPED_TRACE("an animated Close hides with the exit animation, then destroys");
+        const auto window = Show<AnimatedWindow>();
+        TakeJournal();
+        events.clear();
+        window->Close();
+        EXPECT_TRUE(manager->GetWindow<AnimatedWindow>());
+        EXPECT_TRUE(window->GetSceneObject()->ActiveSelf());
+        EXPECT_EQ(TakeJournal(), (Strings{"AnimatedWindow:OnBeforeHide", "AnimatedWindow:ExitAnimation"}));
+        Step(10);
+        Strings rest = TakeJournal();
+        std::erase(rest, "AnimatedWindow:OnInputKeyUpdate");
+        EXPECT_EQ(rest,
+                  (Strings{"AnimatedWindow:OnHide", "AnimatedWindow:OnAfterHide", "AnimatedWindow:OnDestroyWindow"}));
+        EXPECT_EQ(events, (Strings{"destroyed:AnimatedWindow", "hidden:AnimatedWindow"}));
+        EXPECT_FALSE(manager->GetWindow<AnimatedWindow>());
+    }
 }
 
 TEST(WindowRegistryTest, InsertionOrderReusesTheLatestFreedPlace) {

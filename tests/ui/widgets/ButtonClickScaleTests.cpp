@@ -14,6 +14,7 @@
 #include "platform/engine/RectTransform.h"
 #include "platform/engine/SceneObject.h"
 #include "platform/engine/Time.h"
+#include "platform/tween/Tweens.h"
 #include "tests/support/PlayerFixture.h"
 #include "ui/widgets/ButtonClickScale.h"
 
@@ -101,6 +102,22 @@ TEST_F(ButtonClickScaleTest, AnEarlyReleaseGrowsBackFromMidwayAndPlaysTheParticl
     Step();
     EXPECT_FLOAT_EQ(Scale(), 1);
     EXPECT_EQ(clicks, 1);  // the button's own click; the effect adds none
+}
+
+TEST_F(ButtonClickScaleTest, EachHandlerStopsTheOtherOnesTween) {
+    Down();
+    Step(3);
+    ASSERT_EQ(Tweens::ActiveCount(), 1);
+    Up();  // mid-press
+    Step(2);
+    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    Down();  // mid-release
+    Step(2);
+    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    Up();
+    Step(Frames(0.3f));
+    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_FLOAT_EQ(Scale(), 1);
 }
 
 TEST_F(ButtonClickScaleTest, AButtonThatIsNotInteractableGetsNoEffect) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
@@ -68,6 +69,40 @@ TEST_F(NumberChangeTest, TargetsInsideTheThousandthBandAreIgnored) {
     EXPECT_EQ(Access::Step(*number), 0);
     Step(3);
     EXPECT_EQ(Access::Showing(*number), 5);
+}
+
+TEST_F(NumberChangeTest, ATargetThatIsNotAFiniteNumberIsRefusedAndTheRollGoesOn) {
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(bad);
+        log->Clear();
+        number->DirectlySet(2);
+        number->SetTargetValue(bad);
+        EXPECT_EQ(log->Errors(),
+                  std::vector<std::string>{"NumberChange number: refused a target that is not a finite number"});
+        EXPECT_EQ(Access::Step(*number), 0);
+        number->SetTargetValue(5);
+        Step(40);
+        EXPECT_EQ(Access::Showing(*number), 5);
+    }
+    // A shown value that is not a number itself (set directly) goes straight to the next target.
+    number->DirectlySet(std::numeric_limits<float>::quiet_NaN());
+    number->SetTargetValue(7);
+    Step();
+    EXPECT_EQ(Access::Showing(*number), 7);
+    EXPECT_EQ(Access::Step(*number), 0);
+}
+
+TEST_F(NumberChangeTest, AStepTooSmallToMoveALargeValueArrives) {
+    // 0.1 and 8 / 30 are below half a float step at 100 million.
+    for (const float to : {100000008.0f, 99999992.0f}) {
+        SCOPED_TRACE(to);
+        number->DirectlySet(100000000.0f);
+        number->SetTargetValue(to);
+        Step(2);
+        EXPECT_EQ(Access::Showing(*number), to);
+        EXPECT_EQ(Access::Step(*number), 0);
+    }
 }
 
 TEST_F(NumberChangeTest, RollsOnlyWhileActive) {

@@ -124,6 +124,40 @@ TEST_F(UIOrderTest, ContainChildrenOrdersActiveElementsBelow) {
     EXPECT_FALSE(window->GetComponent<Canvas>()->overrideSorting);
 }
 
+TEST_F(UIOrderTest, AHiddenWindowsElementsFollowItsNewDepthAndInactiveOnesKeepTheirs) {
+    using Game::UI::Core::UITools;
+    auto layerRoot = Child("NormalRoot", nullptr);
+    auto window = Window("window", layerRoot, 100);
+    auto holder = Child("holder", window);
+    auto order = holder->AddComponent<UIOrder>();
+    order->containChildren = true;
+    auto effect = Effect("effect", holder);
+    auto nested = Child("nested", holder)->AddComponent<Canvas>();
+    auto off = Effect("off", holder, 7);
+    off->GetSceneObject()->SetActive(false);
+    UITools::SetTargetMinPanelDepth(window, 100);
+    ASSERT_EQ(effect->sortingOrder, 101);
+
+    // A hidden window is given its new depth before it is activated again.
+    struct Case {
+        const char* name;
+        Ref<SceneObject> inactive;
+        int depth;
+    };
+    for (const Case& c : {Case{"the window hidden", window, 112}, Case{"its holder hidden too", holder, 120}}) {
+        SCOPED_TRACE(c.name);
+        c.inactive->SetActive(false);
+        UITools::SetTargetMinPanelDepth(window, c.depth);
+        EXPECT_EQ(effect->sortingOrder, c.depth + 1);
+        EXPECT_EQ(nested->sortingOrder, c.depth + 1);
+        EXPECT_EQ(off->sortingOrder, 7);  // its own flag is off
+        EXPECT_EQ(off->sortingLayerName, "Default");
+    }
+    window->SetActive(true);
+    holder->SetActive(true);
+    EXPECT_EQ(UITools::GetMaxPanelDepthInShowingPanels(layerRoot->GetTransform()), 121);
+}
+
 TEST_F(UIOrderTest, WithoutContainChildrenOnlyTheOwnObjectCountsEvenWhileInactive) {
     auto window = Window("window", nullptr, 100);
     auto renderer = Effect("effect", window);

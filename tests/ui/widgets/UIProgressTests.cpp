@@ -81,7 +81,7 @@ TEST_F(UIProgressTest, TargetsAreClampedAndEachMoveComesToRestOnItsTarget) {
     };
     const Case cases[] = {
         {0.7f, 0.4f, 0.4f, 120, true, "40%"},         {0.5f, 2, 1, 300, true, "100%"}, {0.5f, -1, 0, 0, false, "0%"},
-        {0.5f, 0.0005f, 0.0005f, 0.15f, false, "0%"},  // below both thresholds: hides at rest
+        {0.5f, 0.0005f, 0.0005f, 0.15f, false, "0%"},  // at rest at or below a thousandth: hidden
         {0.5f, 0.456f, 0.456f, 136.8f, true, "46%"},
     };
     for (const Case& c : cases) {
@@ -111,6 +111,38 @@ TEST_F(UIProgressTest, ATinyTargetNeitherShowsTheWidgetNorSweeps) {
     widget->SetTarProgress(0.3f);
     EXPECT_TRUE(root->ActiveSelf());
     EXPECT_EQ(Light(), -1);
+}
+
+TEST_F(UIProgressTest, ATargetAboveATenThousandthShowsTheWidgetAndSweeps) {
+    struct Case {
+        float target;
+        bool shown;
+    };
+    for (const Case c : {Case{0.0001f, false}, Case{0.00011f, true}, Case{0.0005f, true}, Case{0.001f, true}}) {
+        SCOPED_TRACE(c.target);
+        root->SetActive(false);
+        widget->DirectlySetProgress(0);
+        material->SetFloat("_FlowLightTweenFactor", 5);
+        widget->SetTarProgress(c.target);
+        EXPECT_EQ(root->ActiveSelf(), c.shown);
+        EXPECT_EQ(Light(), c.shown ? -1 : 5);
+        Step(40);
+        EXPECT_FALSE(root->ActiveSelf());  // at rest at or below a thousandth: hidden again
+    }
+}
+
+TEST_F(UIProgressTest, ATargetAFewFloatStepsAwayArrivesAndStops) {
+    struct Case {
+        float from, target;
+    };
+    for (const Case c : {Case{0.99999994f, 1}, Case{0.50000006f, 0.5f}, Case{0.3f, 0.30000004f}}) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.target));
+        widget->DirectlySetProgress(c.from);
+        widget->SetTarProgress(c.target);
+        Step(2);
+        EXPECT_EQ(widget->showingProgress, c.target);
+        EXPECT_EQ(UIProgressTestAccess::Step(*widget), 0);
+    }
 }
 
 TEST_F(UIProgressTest, LengthRunsFromMinSizeAndZeroIsEmpty) {

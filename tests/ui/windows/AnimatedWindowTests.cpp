@@ -2,15 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Animator.h"
+#include "platform/engine/AudioClip.h"
+#include "platform/engine/AudioMixer.h"
+#include "platform/engine/Button.h"
 #include "platform/engine/CanvasGroup.h"
 #include "platform/engine/Image.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Lifetime.h"
+#include "platform/tween/Ease.h"
 #include "sound/SoundMgr.h"
 #include "tests/ui/windows/WindowsFixture.h"
+#include "ui/core/UITools.h"
+#include "ui/windows/PopUpMessageWindow.h"
+#include "ui/windows/TranslateSceneWindow.h"
 
 namespace WindowsTest {
 namespace {
@@ -84,16 +95,280 @@ TEST_F(AnimatedWindowTest, FadeInStartsFromZeroAndNullActionsAreSkipped) {
     EXPECT_FLOAT_EQ(window->cg->alpha, 0);
 }
 
-TEST_F(AnimatedWindowTest, AWindowDestroyedMidFadeNeverRunsItsCompletion) {
-    const auto window = MakeWindow<FadeWindow>();
-    window->cg = window->GetSceneObject()->AddComponent<Ostrel::CanvasGroup>();
+TEST_F(AnimatedWindowTest, EveryAnimationCompletesOnceWhateverIsDestroyedUnderIt) {
+    using Window = Ostrel::Ref<Game::UI::BaseWindow>;
+    const auto child = [](const Window& window, const char* name) {
+        const auto object = Ostrel::SceneObject::CreateUI(name);
+        object->GetTransform()->SetParent(window->GetTransform(), false);
+        return object;
+    };
+    const auto fade = [this](bool fadeOut) -> Window {
+        const auto window = MakeWindow<FadeWindow>();
+        window->cg = window->GetSceneObject()->AddComponent<Ostrel::CanvasGroup>();
+        window->fadeOut = fadeOut;
+        return window;
+    };
+    const auto slide = [this, child](bool background) -> Window {
+        const auto window = MakeWindow<SlideWindow>();
+        window->content = child(window, "Content")->GetTransform();
+        if (background) window->fadeBG = child(window, "Background")->AddComponent<Ostrel::Image>();
+        window->fadeOut = background;
+        return window;
+    };
+    const auto pop = [this, child]() -> Window {
+        const auto window = MakeWindow<PopWindow>();
+        window->content = child(window, "Content")->GetTransform();
+        window->cg = window->GetSceneObject()->AddComponent<Ostrel::CanvasGroup>();
+        window->isFadeScaleOut = true;
+        return window;
+    };
+    const auto grow = [this]() -> Window { return MakeWindow<GrowWindow>(); };
+    enum class Destroyed { Window, CanvasGroup, Content, Background };
+    const auto part = [](const Window& window, Destroyed destroyed) -> Ostrel::Ref<Ostrel::Object> {
+        const auto named = [&](const char* name) {
+            return Game::UI::Core::UITools::FindDeepChild(window->GetSceneObject(), name)->GetSceneObject();
+        };
+        switch (destroyed) {
+            case Destroyed::CanvasGroup: return window->GetSceneObject()->GetComponent<Ostrel::CanvasGroup>();
+            case Destroyed::Content: return named("Content");
+            case Destroyed::Background: return named("Background")->GetComponent<Ostrel::Image>();
+            case Destroyed::Window: break;
+        }
+        return window->GetSceneObject();
+    };
+    struct Case {
+        const char* name;
+        std::function<Window()> make;
+        bool enter;
+        Destroyed destroyed;
+    };
+    const Case cases[] = {
+        {"fade in, its canvas group destroyed", [&] { return fade(false); }, true, Destroyed::CanvasGroup},
+        {"fade in, the window destroyed", [&] { return fade(false); }, true, Destroyed::Window},
+        {"fade out, its canvas group destroyed", [&] { return fade(true); }, false, Destroyed::CanvasGroup},
+        {"scale-fade out, the window destroyed", grow, false, Destroyed::Window},
+        {"slide in, its content destroyed", [&] { return slide(false); }, true, Destroyed::Content},
+        {"slide in with a background, its content destroyed", [&] { return slide(true); }, true, Destroyed::Content},
+        {"slide out with a background fade, the background destroyed", [&] { return slide(true); }, false,
+         Destroyed::Background},
+        {"slide out, the window destroyed", [&] { return slide(false); }, false, Destroyed::Window},
+        {"pop-in, its content destroyed", pop, true, Destroyed::Content},
+        {"pop-in, the window destroyed", pop, true, Destroyed::Window},
+        {"pop-up grow and fade, its canvas group destroyed", pop, false, Destroyed::CanvasGroup},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Window window = c.make();
+        auto* animation = dynamic_cast<Game::UI::IWindowAnimation*>(window.Get());
+        int completions = 0;
+        const auto count = [&] { ++completions; };
+        auto task = c.enter ? animation->EnterAnimation(nullptr, count) : animation->ExitAnimation(nullptr, count);
+        Step(5);
+        ASSERT_EQ(completions, 0);
+        Ostrel::DestroyImmediate(part(window, c.destroyed));
+        Step(3);
+        EXPECT_EQ(completions, 1);
+        Step(Frames(3100));
+        EXPECT_EQ(completions, 1);
+        EXPECT_TRUE(task.IsCompleted());
+    }
+}
+
+TEST_F(AnimatedWindowTest, APopUpLosingItsContentOrItselfMidPopInStillCompletesItsShow) {
+    MakeManager();
+    AddTemplates({{"PopWindow", R"({ "name": "PopWindow", "ui": true, "components": [
+        { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas" },
+        { "type": "WindowsTest.PopWindow", "fields": { "content": { "ref": 1 } } } ],
+      "children": [ { "name": "Content", "ui": true, "components": [ { "type": "Ostrel.RectTransform", "id": 1 } ] } ] })"}});
     int completions = 0;
-    auto enter = window->EnterAnimation(nullptr, [&] { ++completions; });
+    auto show = manager->ShowWindow<PopWindow>([&] { ++completions; });
+    const auto window = RunUntilDone(show, 5);
+    ASSERT_TRUE(window);
+    Step(5);
+    Ostrel::DestroyImmediate(window->content->GetSceneObject());
+    Step(3);
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(window->IsLock());
+    Ostrel::Input::InjectKeyDown(Ostrel::KeyCode::Escape);  // no longer locked for good
+    Step(2);
+    EXPECT_FALSE(window->IsShowing());
+    EXPECT_FALSE(manager->IsWindowShown<PopWindow>());
+
+    // The whole pop-up destroyed mid-scale: the caller's completion still runs.
+    auto again = manager->ShowWindow<PopWindow>([&] { ++completions; });
+    ASSERT_TRUE(RunUntilDone(again, 5));
     Step(5);
     Ostrel::DestroyImmediate(window->GetSceneObject());
-    Step(Frames(400) + 5);
-    EXPECT_TRUE(enter.IsCompleted());  // the wait still ends
-    EXPECT_EQ(completions, 0);         // the fade ended quietly with its target
+    Step(3);
+    EXPECT_EQ(completions, 2);
+    EXPECT_FALSE(manager->IsWindowShown<PopWindow>());
+}
+
+TEST_F(AnimatedWindowTest, AShowRightAfterAHideEndsVisibleAndRegistered) {
+    MakeManager();
+    AddTemplates({
+        {"FadeWindow", R"({ "name": "FadeWindow", "ui": true, "components": [
+            { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas" }, { "type": "Ostrel.CanvasGroup", "id": 1 },
+            { "type": "WindowsTest.FadeWindow", "fields": { "cg": { "ref": 1 }, "fadeOut": true } } ] })"},
+        {"GrowWindow", R"({ "name": "GrowWindow", "ui": true, "components": [
+            { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas" }, { "type": "WindowsTest.GrowWindow" } ] })"},
+        {"SlideWindow", R"({ "name": "SlideWindow", "ui": true, "components": [
+            { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas" },
+            { "type": "WindowsTest.SlideWindow",
+              "fields": { "content": { "ref": 2 }, "fadeBG": { "ref": 3 }, "fadeOut": true } } ],
+          "children": [ { "name": "Content", "ui": true, "components": [ { "type": "Ostrel.RectTransform", "id": 2 } ] },
+                        { "name": "Background", "ui": true, "components": [ { "type": "Ostrel.Image", "id": 3 } ] } ] })"},
+        {"PopWindow", R"({ "name": "PopWindow", "ui": true, "components": [
+            { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas" }, { "type": "Ostrel.CanvasGroup", "id": 4 },
+            { "type": "WindowsTest.PopWindow",
+              "fields": { "content": { "ref": 5 }, "cg": { "ref": 4 }, "isFadeScaleOut": true } } ],
+          "children": [ { "name": "Content", "ui": true, "components": [ { "type": "Ostrel.RectTransform", "id": 5 } ] } ] })"},
+    });
+    const auto alphaOf = [](const Ostrel::Ref<Game::UI::BaseWindow>& w) {
+        return w->GetSceneObject()->GetComponent<Ostrel::CanvasGroup>()->alpha;
+    };
+    const auto fadeVisible = [&](const Ostrel::Ref<Game::UI::BaseWindow>& w) { EXPECT_FLOAT_EQ(alphaOf(w), 1); };
+    const auto growVisible = [&](const Ostrel::Ref<Game::UI::BaseWindow>& w) {
+        EXPECT_FLOAT_EQ(alphaOf(w), 1);
+        EXPECT_FLOAT_EQ(w->GetTransform()->LocalScale().x, 1);
+    };
+    const auto slideVisible = [](const Ostrel::Ref<Game::UI::BaseWindow>& w) {
+        const auto slide = Ostrel::RefCast<SlideWindow>(w);
+        EXPECT_FLOAT_EQ(slide->fadeBG->Color().a, 1);
+        EXPECT_EQ(slide->content->LocalPosition(), (Ostrel::Vector3{0, 0, 0}));
+    };
+    const auto popVisible = [&](const Ostrel::Ref<Game::UI::BaseWindow>& w) {
+        EXPECT_FLOAT_EQ(alphaOf(w), 1);
+        EXPECT_FLOAT_EQ(Ostrel::RefCast<PopWindow>(w)->content->LocalScale().x, 1);
+    };
+    struct Case {
+        const char* name;
+        const Ostrel::TypeInfo& type;
+        double frameTime;
+        bool inTheGap;  // else at the hide's event, when its task has ended
+        std::function<void(const Ostrel::Ref<Game::UI::BaseWindow>&)> expectVisible;
+    };
+    const Case cases[] = {
+        {"slide, in its background's last 0.2 s", Ostrel::TypeOf<SlideWindow>(), 1.0 / 60, true, slideVisible},
+        {"slide, at the hide's end", Ostrel::TypeOf<SlideWindow>(), 1.0 / 60, false, slideVisible},
+        {"fade at 60 fps", Ostrel::TypeOf<FadeWindow>(), 1.0 / 60, false, fadeVisible},
+        {"fade at 120 fps", Ostrel::TypeOf<FadeWindow>(), 1.0 / 120, false, fadeVisible},
+        {"scale-fade at 60 fps", Ostrel::TypeOf<GrowWindow>(), 1.0 / 60, false, growVisible},
+        {"scale-fade at 120 fps", Ostrel::TypeOf<GrowWindow>(), 1.0 / 120, false, growVisible},
+        {"pop-up at 60 fps", Ostrel::TypeOf<PopWindow>(), 1.0 / 60, false, popVisible},
+        {"pop-up at 120 fps", Ostrel::TypeOf<PopWindow>(), 1.0 / 120, false, popVisible},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        player->SetFixedDeltaTime(c.frameTime);
+        auto first = manager->ShowWindow(&c.type);
+        const auto window = RunUntilDone(first, 120);
+        ASSERT_TRUE(window);
+        Step(120);
+        ASSERT_FALSE(window->IsLock());
+
+        std::optional<Ostrel::Task<Ostrel::Ref<Game::UI::BaseWindow>>> again;
+        const auto token = manager->onWindowHideImmediate.Subscribe([&](const Ostrel::Ref<Game::UI::BaseWindow>&) {
+            if (!c.inTheGap && !again) again = manager->ShowWindow(&c.type);
+        });
+        manager->HideWindow(&c.type);
+        if (c.inTheGap) {
+            for (int frame = 0; frame < 200 && manager->IsWindowShown(&c.type); ++frame) Step();
+            ASSERT_TRUE(window->GetSceneObject()->ActiveSelf());  // its completion is still to come
+            again = manager->ShowWindow(&c.type);
+        }
+        Step(240);
+        manager->onWindowHideImmediate.Unsubscribe(token);
+        ASSERT_TRUE(again && again->IsCompleted());
+        EXPECT_EQ(again->Result(), window);
+        EXPECT_TRUE(window->GetSceneObject()->ActiveSelf());
+        EXPECT_TRUE(window->IsShowing());
+        EXPECT_FALSE(window->IsLock());
+        EXPECT_TRUE(manager->IsWindowShown(&c.type));
+        c.expectVisible(window);
+
+        manager->HideWindow(&c.type);  // and it hides as before
+        Step(240);
+        EXPECT_FALSE(window->GetSceneObject()->ActiveSelf());
+        EXPECT_FALSE(manager->IsWindowShown(&c.type));
+    }
+}
+
+TEST_F(AnimatedWindowTest, UnusableDurationsJumpToTheEndWithALine) {
+    struct Value {
+        float seconds;
+        const char* text;
+    };
+    const Value values[] = {{-1, "-1"}, {0, "0"}, {NAN, "nan"}, {INFINITY, "inf"}, {1e30f, "1e+30"}};
+    struct Kind {
+        const char* name;
+        const char* animation;
+        const char* field;
+        std::function<Ostrel::Task<>(float, std::function<void()>)> start;
+    };
+    Ostrel::Ref<FadeWindow> fade;
+    Ostrel::Ref<GrowWindow> grow;
+    Ostrel::Ref<SlideWindow> slide;
+    const Ostrel::Vector3 rest{10, 20, 0};
+    const Kind kinds[] = {
+        {"FadeWindow", "enter", "fadeTime",
+         [&](float t, std::function<void()> done) {
+             fade = MakeWindow<FadeWindow>();
+             fade->cg = fade->GetSceneObject()->AddComponent<Ostrel::CanvasGroup>();
+             fade->cg->alpha = 0.5f;
+             fade->fadeTime = t;
+             return fade->EnterAnimation(nullptr, std::move(done));
+         }},
+        {"FadeWindow", "exit", "fadeTime",
+         [&](float, std::function<void()> done) {
+             EXPECT_FLOAT_EQ(fade->cg->alpha, 1);  // where the enter ends
+             fade->fadeOut = true;
+             return fade->ExitAnimation(nullptr, std::move(done));
+         }},
+        {"GrowWindow", "exit", "scaleTime",
+         [&](float t, std::function<void()> done) {
+             grow = MakeWindow<GrowWindow>();
+             grow->scaleTime = t;
+             return grow->ExitAnimation(nullptr, std::move(done));
+         }},
+        {"SlideWindow", "enter", "moveTime",
+         [&](float t, std::function<void()> done) {
+             slide = MakeWindow<SlideWindow>();
+             slide->GetTransform()->SetLocalPosition(rest);
+             slide->fadeBG = slide->GetSceneObject()->AddComponent<Ostrel::Image>();
+             slide->fadeOut = true;
+             slide->moveTime = t;
+             return slide->EnterAnimation(nullptr, std::move(done));
+         }},
+        {"SlideWindow", "exit", "moveTime",
+         [&](float, std::function<void()> done) {
+             EXPECT_EQ(slide->GetTransform()->LocalPosition(), rest);  // where the enter ends
+             EXPECT_FLOAT_EQ(slide->fadeBG->Color().a, 1);
+             return slide->ExitAnimation(nullptr, std::move(done));
+         }},
+    };
+    for (const Value& v : values) {
+        for (const Kind& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.name) + " " + kind.animation + ", " + v.text);
+            log->Clear();
+            const Timing t =
+                Measure([&](std::function<void()> done) { return kind.start(v.seconds, std::move(done)); }, 10, 2);
+            EXPECT_EQ(t.completions, 1);
+            EXPECT_EQ(t.completionFrame, AtOnce);
+            EXPECT_EQ(t.taskFrame, AtOnce);
+            EXPECT_EQ(log->Errors(),
+                      (std::vector<std::string>{std::string(kind.name) + ": " + kind.field +
+                                                " must be a finite number of seconds above zero and "
+                                                "at most 60 (" +
+                                                kind.field + " " + v.text + "); the animation jumps to its end"}));
+        }
+        // Each at its end.
+        EXPECT_FLOAT_EQ(fade->cg->alpha, 0);
+        EXPECT_FLOAT_EQ(grow->GetSceneObject()->GetComponent<Ostrel::CanvasGroup>()->alpha, 0);
+        EXPECT_FLOAT_EQ(grow->GetTransform()->LocalScale().x, 1.2f);
+        EXPECT_EQ(slide->GetTransform()->LocalPosition(), (rest + Ostrel::Vector3{-1000, 0, 0}));
+        EXPECT_FLOAT_EQ(slide->fadeBG->Color().a, 0);
+    }
 }
 
 TEST_F(AnimatedWindowTest, ScaleFadeOutTableAndItsOneCanvasGroup) {
@@ -319,6 +594,107 @@ TEST_F(AnimatedWindowTest, PopupHidesOnTheBackKeyOnlyWhenUnlocked) {
     Step(2);
     EXPECT_FALSE(window->IsShowing());
     EXPECT_FALSE(window->GetSceneObject()->ActiveSelf());
+}
+
+TEST_F(AnimatedWindowTest, EasesMaskClickCloseSoundToastsAndTransitionCallsHoldAsBuilt) {
+    MakeManager();
+    AddTemplates({{"MaskedPopWindow", R"({ "name": "MaskedPopWindow", "ui": true, "components": [
+                      { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas" },
+                      { "type": "WindowsTest.MaskedPopWindow" } ] })"},
+                  {"PopUpMessageWindow", ToastTemplate(ToastItem("N0"), ToastItem("E0"))},
+                  {"TranslateSceneWindow", CoverTemplate()}});
+    const std::vector<Ostrel::Ease> eases{Ostrel::Ease::Linear, Ostrel::Ease::InQuad, Ostrel::Ease::OutBounce,
+                                          Ostrel::Ease::OutQuad};
+    {
+        SCOPED_TRACE("the pop-in follows tweenEase, OutBounce unless set");
+        for (const std::optional<Ostrel::Ease> ease :
+             {std::optional<Ostrel::Ease>{}, std::optional{eases[0]}, std::optional{eases[1]}}) {
+            const auto window = MakeWindow<PopWindow>();
+            if (ease) window->tweenEase = *ease;
+            auto enter = window->EnterAnimation(nullptr, nullptr);
+            Step(Frames(100));  // a quarter of the 0.4 s pop-in
+            const float eased = Ostrel::Easing::Evaluate(ease.value_or(Ostrel::Ease::OutBounce), 0.25f);
+            EXPECT_NEAR(window->GetTransform()->LocalScale().x, 0.4f + 0.6f * eased, 1e-3f);
+        }
+    }
+    {
+        SCOPED_TRACE("the slide follows moveEase, OutQuad unless set");
+        for (const std::optional<Ostrel::Ease> ease : {std::optional<Ostrel::Ease>{}, std::optional{eases[0]},
+                                                       std::optional{eases[1]}, std::optional{eases[2]}}) {
+            const auto window = MakeWindow<SlideWindow>();
+            if (ease) window->moveEase = *ease;
+            const float rest = window->GetTransform()->LocalPosition().x;
+            auto enter = window->EnterAnimation(nullptr, nullptr);
+            Step(Frames(100));
+            const float eased = Ostrel::Easing::Evaluate(ease.value_or(Ostrel::Ease::OutQuad), 0.25f);
+            EXPECT_NEAR(window->GetTransform()->LocalPosition().x, rest - 1000 * (1 - eased), 0.5f);
+        }
+    }
+    {
+        SCOPED_TRACE("a click on the mask of an unlocked pop-up hides it; a hide plays UI_Close");
+        SoundMgr::Instance()->AddClip("UI_Click", Ostrel::AudioClip::Create("UI_Click", 1000, 1, {0}));
+        SoundMgr::Instance()->AddClip("UI_Close", Ostrel::AudioClip::Create("UI_Close", 1000, 1, {0}));
+        auto show = manager->ShowWindow<MaskedPopWindow>();
+        const auto window = RunUntilDone(show, 5);
+        ASSERT_TRUE(window);
+        Step(Frames(400) + 2);
+        ASSERT_FALSE(window->IsLock());
+        ASSERT_TRUE(window->HasColliderBg());
+        const std::size_t before = Ostrel::AudioMixer::Current().Journal().size();
+        window->BgMaskImage()->GetComponent<Ostrel::Button>()->Click();
+        Step();
+        EXPECT_FALSE(window->IsShowing());
+        EXPECT_FALSE(manager->IsWindowShown<MaskedPopWindow>());
+        const auto& journal = Ostrel::AudioMixer::Current().Journal();
+        ASSERT_EQ(journal.size(), before + 1);
+        EXPECT_EQ(journal.back().clip->Name(), "UI_Close");
+    }
+    {
+        SCOPED_TRACE("HideAllMessage hides the error toasts too");
+        auto normal = PopUpMessageWindow::ShowNormal("n");
+        RunUntilDone(normal, 10);
+        auto error = PopUpMessageWindow::ShowError("e");
+        RunUntilDone(error, 10);
+        const auto toasts = manager->GetWindow<PopUpMessageWindow>();
+        const auto item = [](const Ostrel::Ref<Ostrel::Transform>& root) {
+            return root->GetChild(0)->GetSceneObject();
+        };
+        ASSERT_TRUE(item(toasts->normalRoot)->ActiveSelf());
+        ASSERT_TRUE(item(toasts->errorRoot)->ActiveSelf());
+        PopUpMessageWindow::HideAllMessage();
+        EXPECT_FALSE(item(toasts->normalRoot)->ActiveSelf());
+        EXPECT_FALSE(item(toasts->errorRoot)->ActiveSelf());
+    }
+    std::vector<std::string> finished;
+    const auto note = [&](const char* what) { return [&finished, what] { finished.push_back(what); }; };
+    const auto cover = [&] { return manager->GetWindow<Game::UI::TranslateSceneWindow>(); };
+    {
+        SCOPED_TRACE("a transition call made during a closing waits for the next closing");
+        auto first = manager->ShowTranslateWindow({0, 0}, false, note("first"));
+        Step();
+        auto during = manager->ShowTranslateWindow({0, 0}, false, note("during"));
+        Step(45);
+        ASSERT_TRUE(during.IsCompleted());
+        EXPECT_EQ(finished, (std::vector<std::string>{"first"}));
+        manager->HideTranslateWindow({0, 0});
+        Step(41);
+        auto next = manager->ShowWindow<Game::UI::TranslateSceneWindow>();
+        Step(41);
+        EXPECT_EQ(finished, (std::vector<std::string>{"first", "during"}));
+    }
+    {
+        SCOPED_TRACE("a transition call made during an opening waits until the cover has opened");
+        manager->HideTranslateWindow({0, 0});
+        Step(10);
+        ASSERT_TRUE(cover()->IsOpening());
+        auto reopen = manager->ShowTranslateWindow({0, 0}, false, note("after the opening"));
+        Step(29);
+        EXPECT_TRUE(cover()->IsOpening());
+        EXPECT_FALSE(cover()->IsClosing());
+        Step(47);
+        EXPECT_EQ(finished.back(), "after the opening");
+        EXPECT_TRUE(cover()->IsShowing());
+    }
 }
 
 }  // namespace

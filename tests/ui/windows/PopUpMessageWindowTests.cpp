@@ -15,28 +15,9 @@
 namespace WindowsTest {
 namespace {
 
-std::string Item(const std::string& name) {
-    return R"({ "name": ")" + name + R"(", "ui": true, "activeSelf": false, "components": [
-        { "type": "Ostrel.Animator", "fields": { "states": ["Show"] } } ],
-      "children": [ { "name": "Label", "ui": true, "components": [ { "type": "Ostrel.Text" } ] } ] })";
-}
-
-std::string ToastTemplate(const std::string& normalItems, const std::string& errorItems) {
-    return R"({ "name": "PopUpMessageWindow", "ui": true, "components": [
-        { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas", "fields": { "overrideSorting": true } },
-        { "type": "PopUpMessageWindow", "fields": { "normalRoot": { "ref": 1 }, "errorRoot": { "ref": 2 } } } ],
-      "children": [
-        { "name": "Normal", "ui": true, "components": [ { "type": "Ostrel.RectTransform", "id": 1 } ],
-          "children": [ )" +
-           normalItems + R"( ] },
-        { "name": "Error", "ui": true, "components": [ { "type": "Ostrel.RectTransform", "id": 2 } ],
-          "children": [ )" +
-           errorItems + R"( ] } ] })";
-}
-
 class ToastTest : public WindowsFixture {
 protected:
-    void Start(const std::string& normalItems = Item("N0"), const std::string& errorItems = Item("E0")) {
+    void Start(const std::string& normalItems = ToastItem("N0"), const std::string& errorItems = ToastItem("E0")) {
         MakeManager();
         AddTemplates({{"PopUpMessageWindow", ToastTemplate(normalItems, errorItems)}});
     }
@@ -125,7 +106,7 @@ TEST_F(ToastTest, AnEarlierToastsTimerLeavesAnItemALaterToastTook) {
 TEST_F(ToastTest, HideAllWithNothingToHideAndWithoutAWindow) {
     MakeManager();
     PopUpMessageWindow::HideAllMessage();  // no window: nothing happens
-    AddTemplates({{"PopUpMessageWindow", ToastTemplate(Item("N0") + "," + Item("N1"), Item("E0"))}});
+    AddTemplates({{"PopUpMessageWindow", ToastTemplate(ToastItem("N0") + "," + ToastItem("N1"), ToastItem("E0"))}});
     Normal("x");
     Step(Frames(3000) + 5);
     PopUpMessageWindow::HideAllMessage();
@@ -154,10 +135,7 @@ TEST_F(ToastTest, AToastOnAHiddenWindowFails) {
 
 TEST_F(ToastTest, TheLaterShownOfToastsAndCoverLiesAbove) {
     Start();
-    AddTemplates({{"TranslateSceneWindow", R"({ "name": "TranslateSceneWindow", "ui": true, "components": [
-        { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas", "fields": { "overrideSorting": true } },
-        { "type": "Game.UI.TranslateSceneWindow", "fields": { "ima": { "ref": 7 } } } ],
-      "children": [ { "name": "Cover", "ui": true, "components": [ { "type": "Ostrel.RawImage", "id": 7 } ] } ] })"}});
+    AddTemplates({{"TranslateSceneWindow", CoverTemplate()}});
     Normal("under the cover");
     auto cover = manager->ShowTranslateWindow({0, 0}, false, nullptr);
     Step(60);

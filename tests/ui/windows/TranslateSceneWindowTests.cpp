@@ -20,17 +20,9 @@ namespace {
 using Game::UI::TranslateSceneWindow;
 using Strings = std::vector<std::string>;
 
-std::string CoverTemplate(const std::string& fields = "{}") {
-    return R"({ "name": "TranslateSceneWindow", "ui": true, "components": [
-        { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas", "fields": { "overrideSorting": true } },
-        { "type": "Game.UI.TranslateSceneWindow", "fields": )" +
-           (fields == "{}" ? std::string(R"({ "ima": { "ref": 7 } })") : fields) + R"( } ],
-      "children": [ { "name": "Cover", "ui": true, "components": [ { "type": "Ostrel.RawImage", "id": 7 } ] } ] })";
-}
-
 class TransitionTest : public WindowsFixture {
 protected:
-    void Start(const std::string& fields = "{}") {
+    void Start(const std::string& fields = R"({ "ima": { "ref": 7 } })") {
         MakeManager();
         AddTemplates({{"TranslateSceneWindow", CoverTemplate(fields)}});
     }
@@ -77,50 +69,74 @@ TEST_F(TransitionTest, DefaultClosingAndOpeningWriteSixteenthsOverFortyFrames) {
     EXPECT_FALSE(cover->IsLock());
 }
 
+// Frame times of a case: one rate, or 1/50 and 1/70 s in turn.
+enum class Rate { Sixty, OneHundredTwenty, Uneven };
+
 struct CountCase {
+    const char* name;
     float fadeTime;
-    double frameTime;
+    Rate rate;
     int frames;
     float lastOpeningLength;
 };
 
-class TransitionCountTest : public TransitionTest, public ::testing::WithParamInterface<CountCase> {};
+class TransitionCountTest : public TransitionTest, public ::testing::WithParamInterface<CountCase> {
+protected:
+    void StepAtRate() {
+        const Rate rate = GetParam().rate;
+        player->SetFixedDeltaTime(rate == Rate::Sixty              ? 1.0 / 60
+                                  : rate == Rate::OneHundredTwenty ? 1.0 / 120
+                                  : (frames_++ % 2 == 0)           ? 1.0 / 50
+                                                                   : 1.0 / 70);
+        Step();
+    }
+
+private:
+    int frames_ = 0;
+};
 
 TEST_P(TransitionCountTest, FramesPerClosingAndOpeningFollowThirtyTwoBitSteps) {
     const CountCase c = GetParam();
-    player->SetFixedDeltaTime(c.frameTime);
     Start(R"({ "ima": { "ref": 7 }, "fadeTime": )" + std::to_string(c.fadeTime) + " }");
     auto show = manager->ShowTranslateWindow({0, 0}, true, Note("finish"));
     const auto cover = Cover();
     int closing = 0;
     while (journal.empty() && closing < 200) {
-        Step();
+        StepAtRate();
         ++closing;
     }
     EXPECT_EQ(closing, c.frames);
     // Auto-hide: the opening begins as soon as the window is registered as showing.
     int untilOpening = 0;
     while (!cover->IsOpening() && untilOpening < 200) {
-        Step();
+        StepAtRate();
         ++untilOpening;
     }
     int opening = 0;
     float last = 0;
     while (cover->GetSceneObject()->ActiveSelf() && opening < 200) {
         last = Length();
-        Step();
+        StepAtRate();
         ++opening;
     }
     EXPECT_EQ(opening, c.frames);
     EXPECT_NEAR(last, c.lastOpeningLength, 1e-4f);
     EXPECT_EQ(journal, Strings{"finish"});
-    RunUntilDone(show, 200);
+    for (int frame = 0; frame < 200 && !show.IsCompleted(); ++frame) StepAtRate();
+    EXPECT_TRUE(show.IsCompleted());
 }
 
 INSTANTIATE_TEST_SUITE_P(FadeTimesAndFrameRates, TransitionCountTest,
-                         ::testing::Values(CountCase{0.8f, 1.0 / 60, 40, 2.5f}, CountCase{0.8f, 1.0 / 120, 40, 2.5f},
-                                           CountCase{0.4f, 1.0 / 60, 20, 2.5f}, CountCase{0.4f, 1.0 / 120, 20, 2.5f},
-                                           CountCase{0.5f, 1.0 / 60, 26, 2.6f}, CountCase{0.5f, 1.0 / 120, 26, 2.6f}));
+                         ::testing::Values(CountCase{"FadeTime0_8At60Fps", 0.8f, Rate::Sixty, 40, 2.5f},
+                                           CountCase{"FadeTime0_8At120Fps", 0.8f, Rate::OneHundredTwenty, 40, 2.5f},
+                                           CountCase{"FadeTime0_8AtUnevenFrames", 0.8f, Rate::Uneven, 40, 2.5f},
+                                           CountCase{"FadeTime0_4At60Fps", 0.4f, Rate::Sixty, 20, 2.5f},
+                                           CountCase{"FadeTime0_4At120Fps", 0.4f, Rate::OneHundredTwenty, 20, 2.5f},
+                                           CountCase{"FadeTime0_4AtUnevenFrames", 0.4f, Rate::Uneven, 20, 2.5f},
+                                           CountCase{"FadeTime0_5At60Fps", 0.5f, Rate::Sixty, 26, 2.6f},
+                                           CountCase{"FadeTime0_5At120Fps", 0.5f, Rate::OneHundredTwenty, 26, 2.6f},
+                                           CountCase{"FadeTime0_5AtUnevenFrames", 0.5f, Rate::Uneven, 26, 2.6f}),
+                         [](const ::testing::TestParamInfo<CountCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TransitionTest, AutoHideRunsAfterShowThenFinishThenOpensAroundTheSameCentre) {
     Start();
@@ -172,7 +188,10 @@ TEST_P(TransitionRateTest, FinishThatHidesOpensOnceFromItsOwnCentre) {
     EXPECT_EQ(cover->CoverMaterial()->GetVector("_Center"), (Ostrel::Vector4{1, 0, 0, 0}));
 }
 
-INSTANTIATE_TEST_SUITE_P(SixtyAndOneHundredTwenty, TransitionRateTest, ::testing::Values(1.0 / 60, 1.0 / 120));
+INSTANTIATE_TEST_SUITE_P(SixtyAndOneHundredTwenty, TransitionRateTest, ::testing::Values(1.0 / 60, 1.0 / 120),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return info.param > 1.0 / 100 ? std::string("At60Fps") : std::string("At120Fps");
+                         });
 
 TEST_F(TransitionTest, HideDuringTheClosingIsRefusedButMovesTheCentre) {
     Start();
@@ -287,7 +306,8 @@ TEST_F(TransitionTest, ShowDuringAnOpeningWaitsForItsEnd) {
 class UnusableFadeTimeTest : public TransitionTest, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(UnusableFadeTimeTest, IsRefusedAndTheCoverJumps) {
-    const std::string refused = "TranslateSceneWindow: max and fadeTime must be finite numbers above zero";
+    const std::string refused =
+        "TranslateSceneWindow: fadeTime must be a finite number of seconds above zero and at most 60 (fadeTime ";
     Start(std::string(R"({ "ima": { "ref": 7 }, "fadeTime": )") + GetParam() + " }");
     auto show = manager->ShowTranslateWindow({0, 0}, true, Note("finish"));
     Step(2);
@@ -299,7 +319,11 @@ TEST_P(UnusableFadeTimeTest, IsRefusedAndTheCoverJumps) {
     EXPECT_EQ(log->Errors()[1].rfind(refused, 0), 0u) << log->Errors()[1];
 }
 
-INSTANTIATE_TEST_SUITE_P(ZeroAndNegative, UnusableFadeTimeTest, ::testing::Values("0", "-1"));
+INSTANTIATE_TEST_SUITE_P(ZeroNegativeAndHuge, UnusableFadeTimeTest, ::testing::Values("0", "-1", "1e30"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const std::string value = info.param;
+                             return value == "0" ? std::string("Zero") : value == "-1" ? "Negative" : "Huge";
+                         });
 
 TEST_F(TransitionTest, InfiniteFadeTimeIsRefusedToo) {
     // An infinite one would make a step of zero.
@@ -341,6 +365,10 @@ TEST_F(TransitionTest, AspectRatioAndTheTopLayer) {
     EXPECT_EQ(rect->AnchorMin(), (Ostrel::Vector2{0, 0}));
     EXPECT_EQ(rect->AnchorMax(), (Ostrel::Vector2{1, 1}));
     EXPECT_EQ(cover->ima->Material(), cover->CoverMaterial());
+    // The ratio is read again at every centre, not only when the material is made.
+    Ostrel::Screen::SetSize(1000, 2000);
+    auto again = manager->ShowTranslateWindow({500, 1000}, false, nullptr);
+    EXPECT_FLOAT_EQ(cover->CoverMaterial()->GetFloat("_SizeScaleX"), 0.5f);
 }
 
 TEST_F(TransitionTest, TheShaderIsFoundAmongTheBuiltInResources) {

@@ -13,6 +13,7 @@ OSTREL_REGISTER_TYPE(WindowsTest::FadeWindow);
 OSTREL_REGISTER_TYPE(WindowsTest::GrowWindow);
 OSTREL_REGISTER_TYPE(WindowsTest::SlideWindow);
 OSTREL_REGISTER_TYPE(WindowsTest::PopWindow);
+OSTREL_REGISTER_TYPE(WindowsTest::MaskedPopWindow);
 
 namespace WindowsTest {
 
@@ -52,6 +53,33 @@ void WindowsFixture::AddTemplates(const std::map<std::string, std::string>& temp
         auto load = ABResourcesMgr::Instance().LoadResource<Ostrel::SceneObject>(key);
         RunUntilDone(load, 20);
     }
+}
+
+std::string CoverTemplate(const std::string& fields) {
+    return R"({ "name": "TranslateSceneWindow", "ui": true, "components": [
+        { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas", "fields": { "overrideSorting": true } },
+        { "type": "Game.UI.TranslateSceneWindow", "fields": )" +
+           fields + R"( } ],
+      "children": [ { "name": "Cover", "ui": true, "components": [ { "type": "Ostrel.RawImage", "id": 7 } ] } ] })";
+}
+
+std::string ToastItem(const std::string& name) {
+    return R"({ "name": ")" + name + R"(", "ui": true, "activeSelf": false, "components": [
+        { "type": "Ostrel.Animator", "fields": { "states": ["Show"] } } ],
+      "children": [ { "name": "Label", "ui": true, "components": [ { "type": "Ostrel.Text" } ] } ] })";
+}
+
+std::string ToastTemplate(const std::string& normalItems, const std::string& errorItems) {
+    return R"({ "name": "PopUpMessageWindow", "ui": true, "components": [
+        { "type": "Ostrel.RectTransform" }, { "type": "Ostrel.Canvas", "fields": { "overrideSorting": true } },
+        { "type": "PopUpMessageWindow", "fields": { "normalRoot": { "ref": 1 }, "errorRoot": { "ref": 2 } } } ],
+      "children": [
+        { "name": "Normal", "ui": true, "components": [ { "type": "Ostrel.RectTransform", "id": 1 } ],
+          "children": [ )" +
+           normalItems + R"( ] },
+        { "name": "Error", "ui": true, "components": [ { "type": "Ostrel.RectTransform", "id": 2 } ],
+          "children": [ )" +
+           errorItems + R"( ] } ] })";
 }
 
 Timing WindowsFixture::Measure(const std::function<Ostrel::Task<>(std::function<void()>)>& start, int maxFrames,

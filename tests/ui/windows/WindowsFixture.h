@@ -40,6 +40,14 @@ public:
 protected:
     void OnInitProperty(Game::UI::UIWindowProperty&) override {}
 };
+// A pop-up with a transparent background mask.
+class MaskedPopWindow : public PopWindow {
+    OSTREL_OBJECT(MaskedPopWindow, PopWindow)
+protected:
+    void OnInitProperty(Game::UI::UIWindowProperty& property) override {
+        property.bgMaskMode = Game::UI::UIWindowBgMaskMode::Normal;
+    }
+};
 
 // When a completion action ran (frames after the animation began, -1 for never) and how often,
 // and when the animation's task completed (0: inside the call).
@@ -78,5 +86,12 @@ protected:
 
 // Frames of 1/60 s in a number of milliseconds.
 inline int Frames(int milliseconds) { return milliseconds * 60 / 1000; }
+
+// The transition cover's template, its image "Cover" referenced by the given fields.
+std::string CoverTemplate(const std::string& fields = R"({ "ima": { "ref": 7 } })");
+// A toast item (inactive, a text and an animator with "Show") and the toast window's template
+// with the given items under its two roots.
+std::string ToastItem(const std::string& name);
+std::string ToastTemplate(const std::string& normalItems, const std::string& errorItems);
 
 }  // namespace WindowsTest

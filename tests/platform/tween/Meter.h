@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/SceneObject.h"
+#include "platform/engine/Vector.h"
+
+namespace Ostrel::TweenTesting {
+
+// A component with fields for field tweens to write into.
+class Meter : public Component {
+    OSTREL_OBJECT(Meter, Component)
+public:
+    float level = 0;
+    Vector3 offset;
+};
+
+inline Ref<Meter> NewMeter() { return SceneObject::Create("meter")->AddComponent<Meter>(); }
+
+}  // namespace Ostrel::TweenTesting
