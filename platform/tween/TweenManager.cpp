@@ -103,10 +103,7 @@ Tween TweenManager::Start(TweenRequest request) {
     slot.length = Time::Length(duration);
     slot.inverseDuration = duration > 0 ? 1 / duration : 0;
     slot.plainFloat = !request.punch && request.setter.index() == 0;
-    // Begun inside a frame before its tween step, a tween counts from the frame's time, as a
-    // wait begun there does: this frame's step would add time that passed before it began.
-    const bool stepStillToCome = player_.InFrame() && steppedFrame_ != player_.FrameCount();
-    slot.skipPass = stepStillToCome ? pass_ + 1 : pass_;
+    slot.skipPass = PassBeforeNow();
     slot.punch = request.punch;
     slot.hasTarget = request.target.Raw() != nullptr;
     slot.owner = request.target.Raw();
@@ -133,6 +130,14 @@ Tween TweenManager::Start(TweenRequest request) {
     extras.elasticity = request.elasticity;
     ++activeCount_;
     return Tween(weak_from_this(), index, generation);
+}
+
+std::uint32_t TweenManager::PassBeforeNow() const {
+    // Begun inside a frame before its tween step, a tween counts from the frame's time, as a
+    // wait begun there does: this frame's step would add time that passed before it began.
+    // Begun during the step, it waits for the next one.
+    const bool stepStillToCome = !updating_ && player_.InFrame() && steppedFrame_ != player_.FrameCount();
+    return stepStillToCome ? pass_ + 1 : pass_;
 }
 
 bool TweenManager::TargetGone(std::uint32_t index) const {
@@ -328,6 +333,7 @@ void TweenManager::Restart(std::uint32_t index) {
     slot.state = State::Running;
     slot.paused = false;
     slot.elapsed = -Time::Length(extras.delay);
+    slot.skipPass = PassBeforeNow();
     extras.loopsDone = 0;
     if (slot.started && !TargetGone(index)) {
         try {

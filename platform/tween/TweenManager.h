@@ -147,6 +147,8 @@ private:
     // The tween behind a handle, to change it: taken back to its slot first.
     Slot* Touch(std::uint32_t index, std::uint32_t generation);
     double ElapsedOf(std::uint32_t index) const;
+    // The pass a tween begun now must not be stepped in: the one that counts time before it.
+    std::uint32_t PassBeforeNow() const;
     bool TargetGone(std::uint32_t index) const;
     void EnsureStarted(std::uint32_t index);
     void Apply(std::uint32_t index, float progress);

@@ -97,11 +97,13 @@ class BeginsTogether : public Component {
 public:
     float length = 0.5f;
     long long waitEnd = -1, tweenEnd = -1, resumedWaitEnd = -1, resumedTweenEnd = -1;
+    long long restartWaitEnd = -1, restartTweenEnd = -1;
 
 protected:
     void OnFirstFrame() override {
         Begin(waitEnd, tweenEnd).Forget();
         AfterAFrame().Forget();
+        RestartInsideAFrame().Forget();
     }
 
 private:
@@ -117,9 +119,27 @@ private:
         Task<> begun = Begin(resumedWaitEnd, resumedTweenEnd);
         co_await begun;
     }
+    // A kept tween restarted by a resumed task, beside a wait begun there.
+    Task<> RestartInsideAFrame() {
+        bool restarted = false;
+        Tween kept = Tweens::To(Ref<BeginsTogether>::From(this), &BeginsTogether::other, 1.0f, length)
+                         .SetAutoKill(false)
+                         .OnComplete([this, &restarted] {
+                             if (restarted) restartTweenEnd = Time::FrameCount();
+                         });
+        const int milliseconds = static_cast<int>(std::lround(length * 1000));
+        co_await Async::Delay(milliseconds + 100);
+        restarted = true;
+        kept.Restart();
+        co_await Async::Delay(milliseconds);
+        restartWaitEnd = Time::FrameCount();
+        for (int i = 0; i < 10 && restartTweenEnd < 0; ++i) co_await Async::DelayFrame(1);
+        kept.Kill();
+    }
 
 public:
     float level = 0;
+    float other = 0;
 };
 
 TEST_P(TweenAndWaitOfOneLength, EndOnTheSameFrameAlsoWhenBegunInsideAFrame) {
@@ -129,10 +149,14 @@ TEST_P(TweenAndWaitOfOneLength, EndOnTheSameFrameAlsoWhenBegunInsideAFrame) {
         StepOne();
         const auto together = SceneObject::Create("together")->AddComponent<BeginsTogether>();
         together->length = length;
-        for (int i = 0; i < 2000 && (together->resumedWaitEnd < 0 || together->resumedTweenEnd < 0); ++i) StepOne();
+        for (int i = 0; i < 2000 && (together->resumedWaitEnd < 0 || together->resumedTweenEnd < 0 ||
+                                     together->restartWaitEnd < 0 || together->restartTweenEnd < 0);
+             ++i)
+            StepOne();
         ASSERT_GT(together->waitEnd, 0);
         EXPECT_EQ(together->tweenEnd, together->waitEnd);
         EXPECT_EQ(together->resumedTweenEnd, together->resumedWaitEnd);
+        EXPECT_EQ(together->restartTweenEnd, together->restartWaitEnd);
     }
 }
 
