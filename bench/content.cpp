@@ -13,12 +13,12 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/BaselineRatio.h"
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/catalog/TextAsset.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/Transform.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/catalog/TextAsset.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/Transform.h"
 
 using namespace Ostrel;
 using Entry = ContentPackBuilder::Entry;

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/SceneObject.h"
 
 namespace {
 

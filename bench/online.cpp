@@ -7,12 +7,12 @@
 #include <memory>
 
 #include "bench/BaselineRatio.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendServer.h"
-#include "platform/engine/Player.h"
-#include "platform/services/AnalyticsService.h"
-#include "platform/services/OnlineServices.h"
-#include "platform/web/WebService.h"
+#include "ostrel/platform/backend/BackendClient.h"
+#include "ostrel/platform/backend/BackendServer.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/services/AnalyticsService.h"
+#include "ostrel/platform/services/OnlineServices.h"
+#include "ostrel/platform/web/WebService.h"
 
 using namespace Ostrel;
 

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "foundation/FileData.h"
-#include "foundation/SaveScramble.h"
-#include "platform/engine/Player.h"
+#include "ostrel/foundation/FileData.h"
+#include "ostrel/foundation/SaveScramble.h"
+#include "ostrel/platform/engine/Player.h"
 
 namespace {
 

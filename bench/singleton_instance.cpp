@@ -11,9 +11,9 @@
 #include <string>
 
 #include "bench/BaselineRatio.h"
-#include "foundation/OstrelSingleton.h"
-#include "foundation/Singleton.h"
-#include "platform/engine/Player.h"
+#include "ostrel/foundation/OstrelSingleton.h"
+#include "ostrel/foundation/Singleton.h"
+#include "ostrel/platform/engine/Player.h"
 
 #include "bench/AllocationCounter.h"
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "platform/engine/AudioClip.h"
-#include "platform/engine/Player.h"
-#include "sound/SoundMgr.h"
+#include "ostrel/platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/sound/SoundMgr.h"
 
 #include "bench/AllocationCounter.h"
 

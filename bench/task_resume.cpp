@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "platform/async/Async.h"
-#include "platform/async/Task.h"
-#include "platform/engine/Player.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/async/Task.h"
+#include "ostrel/platform/engine/Player.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Transform.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Transform.h"
 
 namespace {
 

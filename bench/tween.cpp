@@ -19,13 +19,13 @@
 #include <tweeny/tweeny.h>
 
 #include "bench/BaselineRatio.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/tween/Ease.h"
-#include "platform/tween/TweenManager.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/platform/engine/Component.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/tween/Ease.h"
+#include "ostrel/platform/tween/TweenManager.h"
+#include "ostrel/platform/tween/Tweens.h"
 
 #include "bench/AllocationCounter.h"
 

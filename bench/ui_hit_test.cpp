@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/GraphicRaycaster.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/RaycastTargets.h"
-#include "platform/engine/RectTransform.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Canvas.h"
+#include "ostrel/platform/engine/GraphicRaycaster.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/RaycastTargets.h"
+#include "ostrel/platform/engine/RectTransform.h"
+#include "ostrel/platform/engine/SceneObject.h"
 
 namespace {
 

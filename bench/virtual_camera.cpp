@@ -11,16 +11,16 @@
 #include <string>
 
 #include "bench/BaselineRatio.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
-#include "platform/vcam/CameraNoise.h"
-#include "platform/vcam/FollowFraming.h"
-#include "platform/vcam/VirtualCamera.h"
-#include "platform/vcam/VirtualCameraDriver.h"
+#include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/engine/Transform.h"
+#include "ostrel/platform/vcam/CameraNoise.h"
+#include "ostrel/platform/vcam/FollowFraming.h"
+#include "ostrel/platform/vcam/VirtualCamera.h"
+#include "ostrel/platform/vcam/VirtualCameraDriver.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "platform/web/WebClient.h"
+#include "ostrel/platform/web/WebClient.h"
 
 namespace {
 

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/Scene.h"
+#include "ostrel/platform/engine/SceneObject.h"
 
 namespace {
 

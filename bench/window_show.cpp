@@ -11,18 +11,18 @@
 #include <string>
 
 #include "bench/BaselineRatio.h"
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CanvasScaler.h"
-#include "platform/engine/GraphicRaycaster.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/RectTransform.h"
-#include "platform/engine/SceneObject.h"
-#include "ui/core/UIManager.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/Canvas.h"
+#include "ostrel/platform/engine/CanvasScaler.h"
+#include "ostrel/platform/engine/GraphicRaycaster.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/RectTransform.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/ui/core/UIManager.h"
 
 namespace OstrelBench {
 class BenchWindow : public Game::UI::BaseWindow {

@@ -10,13 +10,17 @@
 # Sources named with SOURCES, plus every .cpp of the calling folder and of its detail/ folder
 # with GLOB (new files then need no edit here). Sets `sources` in the caller.
 macro(ostrel_collect_sources)
-  cmake_parse_arguments(ARG "GLOB;HTTP" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GLOB;HTTP;TEST_ONLY;INSTALLED" "INSTALL_NAME" "SOURCES;DEPS" ${ARGN})
   set(sources ${ARG_SOURCES})
   if(ARG_GLOB)
     file(GLOB globbed CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/detail/*.cpp)
     list(APPEND sources ${globbed})
   endif()
 endmacro()
+
+include(GNUInstallDirs)
+# Installed programs find the libraries in the lib folder beside theirs; libraries find each other.
+set(CMAKE_INSTALL_RPATH "\$ORIGIN/../${CMAKE_INSTALL_LIBDIR}" "\$ORIGIN")
 
 # Our warnings on one of our targets; errors only where OSTREL_WERROR is on (the default for
 # the top-level project, off when another project adds ours).
@@ -33,15 +37,22 @@ function(ostrel_cxx20 target scope)
     $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,11>>:-fcoroutines>)
 endfunction()
 
-# ostrel_library(name [SOURCES ...] [GLOB] DEPS ...): one shared library for one folder, with
-# its alias Ostrel::<name without its layer prefix>. Shared: the hot-update module links
+# ostrel_library(name [SOURCES ...] [GLOB] [TEST_ONLY] DEPS ...): one shared library for one
+# folder, with its alias Ostrel::<name without its layer prefix>, the name it is exported
+# under too; installed with the package unless TEST_ONLY. Shared: the hot-update module links
 # against the same engine, and type registrations in any object file always run.
 function(ostrel_library name)
   ostrel_collect_sources(${ARGN})
   add_library(${name} SHARED ${sources})
   string(REGEX REPLACE "^(ostrel|game)_" "" alias ${name})
   add_library(Ostrel::${alias} ALIAS ${name})
-  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  set_target_properties(${name} PROPERTIES EXPORT_NAME ${alias} VERSION ${PROJECT_VERSION}
+                                           SOVERSION ${PROJECT_VERSION_MAJOR})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+  if(NOT ARG_TEST_ONLY)
+    install(TARGETS ${name} EXPORT OstrelTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   ostrel_cxx20(${name} PUBLIC)
   ostrel_warnings(${name})
@@ -50,10 +61,19 @@ function(ostrel_library name)
   target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-semantic-interposition>)
 endfunction()
 
-# ostrel_program(name SOURCES ... DEPS ...): a tool or executable of ours.
+# ostrel_program(name SOURCES ... DEPS ... [INSTALLED [INSTALL_NAME file]]): a tool or
+# executable of ours; INSTALLED ones go to the package's bin folder, under INSTALL_NAME when
+# their build name is too plain for a shared bin folder.
 function(ostrel_program name)
   ostrel_collect_sources(${ARGN})
   add_executable(${name} ${sources})
+  if(ARG_INSTALLED)
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    if(ARG_INSTALL_NAME)
+      set(bin "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+      install(CODE "file(RENAME \"${bin}/$<TARGET_FILE_NAME:${name}>\" \"${bin}/${ARG_INSTALL_NAME}\")")
+    endif()
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   ostrel_cxx20(${name} PRIVATE)
   ostrel_warnings(${name})

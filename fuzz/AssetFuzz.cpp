@@ -5,9 +5,9 @@
 #include <string>
 
 #include "fuzz/FuzzPlayer.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/engine/AudioClip.h"
-#include "platform/engine/Shader.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/Shader.h"
 
 using namespace Ostrel;
 

@@ -10,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "fuzz/FuzzPlayer.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendServer.h"
-#include "platform/services/AnalyticsService.h"
-#include "platform/services/AuthenticationService.h"
-#include "platform/services/LeaderboardsService.h"
-#include "platform/services/OnlineServices.h"
-#include "platform/services/RemoteConfigService.h"
+#include "ostrel/platform/backend/BackendClient.h"
+#include "ostrel/platform/backend/BackendServer.h"
+#include "ostrel/platform/services/AnalyticsService.h"
+#include "ostrel/platform/services/AuthenticationService.h"
+#include "ostrel/platform/services/LeaderboardsService.h"
+#include "ostrel/platform/services/OnlineServices.h"
+#include "ostrel/platform/services/RemoteConfigService.h"
 
 using namespace Ostrel;
 

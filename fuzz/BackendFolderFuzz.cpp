@@ -18,8 +18,8 @@
 
 #include "fuzz/FuzzBackend.h"
 #include "fuzz/FuzzPlayer.h"
-#include "platform/backend/BackendServer.h"
-#include "platform/engine/Files.h"
+#include "ostrel/platform/backend/BackendServer.h"
+#include "ostrel/platform/engine/Files.h"
 
 using namespace Ostrel;
 

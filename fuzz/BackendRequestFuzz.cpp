@@ -12,7 +12,7 @@
 
 #include "fuzz/FuzzBackend.h"
 #include "fuzz/FuzzPlayer.h"
-#include "platform/backend/BackendServer.h"
+#include "ostrel/platform/backend/BackendServer.h"
 
 using namespace Ostrel;
 

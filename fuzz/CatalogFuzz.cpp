@@ -6,10 +6,10 @@
 
 #include "fuzz/FuzzContent.h"
 #include "fuzz/FuzzPlayer.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/CatalogData.h"
-#include "platform/catalog/TextAsset.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/CatalogData.h"
+#include "ostrel/platform/catalog/TextAsset.h"
+#include "ostrel/platform/engine/SceneObject.h"
 
 using namespace Ostrel;
 

@@ -6,8 +6,8 @@
 
 #include "fuzz/FuzzContent.h"
 #include "fuzz/FuzzPlayer.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/TextAsset.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/TextAsset.h"
 
 using namespace Ostrel;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fuzz/FuzzPlayer.h"
-#include "platform/hotupdate/CodeModuleError.h"
-#include "platform/hotupdate/CodeModulePackage.h"
-#include "platform/hotupdate/ImageName.h"
+#include "ostrel/platform/hotupdate/CodeModuleError.h"
+#include "ostrel/platform/hotupdate/CodeModulePackage.h"
+#include "ostrel/platform/hotupdate/ImageName.h"
 
 using namespace Ostrel;
 

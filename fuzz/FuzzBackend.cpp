@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/backend/BackendProtocol.h"
+#include "ostrel/platform/backend/BackendProtocol.h"
 
 namespace Ostrel::Fuzz {
 namespace {

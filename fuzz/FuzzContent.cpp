@@ -1,6 +1,6 @@
 #include "fuzz/FuzzContent.h"
 
-#include "platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/AudioClip.h"
 
 #include <cstdint>
 #include <vector>

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/catalog/ContentSource.h"
+#include "ostrel/platform/catalog/ContentSource.h"
 
 namespace Ostrel::Fuzz {
 

@@ -6,8 +6,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/catalog/ContentHandle.h"
-#include "platform/engine/Player.h"
+#include "ostrel/platform/catalog/ContentHandle.h"
+#include "ostrel/platform/engine/Player.h"
 
 namespace Ostrel::Fuzz {
 

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "foundation/FileData.h"
-#include "foundation/Utf8.h"
+#include "ostrel/foundation/FileData.h"
+#include "ostrel/foundation/Utf8.h"
 #include "fuzz/FuzzPlayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -12,12 +12,12 @@
 
 #include "fuzz/FuzzBackend.h"
 #include "fuzz/FuzzPlayer.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendServer.h"
-#include "platform/gamesdk/AntiAddiction.h"
-#include "platform/gamesdk/TapCloud.h"
-#include "platform/gamesdk/TapLogin.h"
-#include "platform/gamesdk/TapSdk.h"
+#include "ostrel/platform/backend/BackendClient.h"
+#include "ostrel/platform/backend/BackendServer.h"
+#include "ostrel/platform/gamesdk/AntiAddiction.h"
+#include "ostrel/platform/gamesdk/TapCloud.h"
+#include "ostrel/platform/gamesdk/TapLogin.h"
+#include "ostrel/platform/gamesdk/TapSdk.h"
 
 using namespace Ostrel;
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzPlayer.h"
-#include "platform/hotupdate/MetadataImage.h"
-#include "platform/hotupdate/MetadataRegistry.h"
+#include "ostrel/platform/hotupdate/MetadataImage.h"
+#include "ostrel/platform/hotupdate/MetadataRegistry.h"
 
 using namespace Ostrel;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/FuzzPlayer.h"
-#include "platform/engine/DateTime.h"
+#include "ostrel/platform/engine/DateTime.h"
 
 using namespace Ostrel;
 

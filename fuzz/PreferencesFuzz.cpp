@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "fuzz/FuzzPlayer.h"
-#include "platform/engine/Files.h"
-#include "platform/engine/Preferences.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/engine/Preferences.h"
 
 using namespace Ostrel;
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "foundation/FileData.h"
-#include "foundation/Utf8.h"
+#include "ostrel/foundation/FileData.h"
+#include "ostrel/foundation/Utf8.h"
 #include "fuzz/FuzzPlayer.h"
 
 using namespace Ostrel;

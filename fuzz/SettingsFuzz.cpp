@@ -7,13 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "boot/BootSettings.h"
-#include "foundation/FoundationSettings.h"
+#include "ostrel/boot/BootSettings.h"
+#include "ostrel/foundation/FoundationSettings.h"
 #include "fuzz/FuzzPlayer.h"
-#include "game/GameSettings.h"
-#include "platform/backend/BackendSettings.h"
-#include "platform/catalog/CatalogSettings.h"
-#include "platform/engine/Settings.h"
+#include "ostrel/game/GameSettings.h"
+#include "ostrel/platform/backend/BackendSettings.h"
+#include "ostrel/platform/catalog/CatalogSettings.h"
+#include "ostrel/platform/engine/Settings.h"
 
 using namespace Ostrel;
 

@@ -5,9 +5,9 @@
 
 #include "fuzz/FuzzContent.h"
 #include "fuzz/FuzzPlayer.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
 
 using namespace Ostrel;
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "fuzz/FuzzPlayer.h"
-#include "platform/web/ResponseHeaderReader.h"
+#include "ostrel/platform/web/ResponseHeaderReader.h"
 
 using namespace Ostrel;
 

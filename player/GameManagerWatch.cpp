@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "foundation/GameInfo.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Scene.h"
+#include "ostrel/foundation/GameInfo.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/Scene.h"
 
 namespace PlayerProgram {
 namespace {

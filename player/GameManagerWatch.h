@@ -1,8 +1,8 @@
 #pragma once
 
-#include "game/GameMgr1.h"
-#include "game/GameMgr1Report.h"
-#include "platform/engine/Ref.h"
+#include "ostrel/game/GameMgr1.h"
+#include "ostrel/game/GameMgr1Report.h"
+#include "ostrel/platform/engine/Ref.h"
 #include "player/PlayerConsole.h"
 
 namespace PlayerProgram {

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/engine/CommandLine.h"
+#include "ostrel/platform/engine/CommandLine.h"
 
 namespace PlayerProgram {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/DateTime.h"
+#include "ostrel/platform/engine/DateTime.h"
 
 namespace PlayerProgram {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/Log.h"
+#include "ostrel/platform/engine/Log.h"
 
 namespace PlayerProgram {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/StandardStreams.h"
+#include "ostrel/platform/engine/StandardStreams.h"
 #include "player/ExitCodes.h"
 #include "player/PlayerArguments.h"
 #include "player/PlayerRun.h"

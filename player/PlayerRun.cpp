@@ -8,18 +8,18 @@
 #include <sstream>
 #include <thread>
 
-#include "boot/BootSettings.h"
-#include "boot/MainEntry.h"
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendServer.h"
-#include "platform/backend/BackendSettings.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Player.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/Time.h"
+#include "ostrel/boot/BootSettings.h"
+#include "ostrel/boot/MainEntry.h"
+#include "ostrel/platform/backend/BackendClient.h"
+#include "ostrel/platform/backend/BackendSettings.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/Player.h"
+#include "ostrel/platform/engine/Settings.h"
+#include "ostrel/platform/engine/Time.h"
+#include "player/EmbeddedBackend.h"
 #include "player/ExitCodes.h"
 #include "player/GameManagerWatch.h"
 #include "player/PlayerConsole.h"
@@ -150,26 +150,16 @@ std::unique_ptr<Ostrel::Player> StartPlayer(const Arguments& args) {
 
 // The online clients reach the backend the settings name; with none named, the local backend
 // runs inside this process on a loopback port, its files under the persistent data folder.
-std::unique_ptr<Ostrel::BackendServer> StartEmbeddedBackend() {
+std::shared_ptr<void> ConnectToBackend() {
     using Online = Ostrel::BackendSettings;
     const Ostrel::SettingValues settings = Ostrel::SettingValues::Current();
     const std::string server = Online::backendServer.ValueIn(settings);
-    const std::string clientId = Online::gamePlatformClientId.ValueIn(settings);
-    const std::string clientToken = Online::clientToken.ValueIn(settings);
-    Ostrel::BackendEndpoint::Current().Configure(server, {clientId, clientToken},
-                                                 Online::onlineTimeLimitSeconds.ValueIn(settings));
+    const Ostrel::BackendCredentials credentials{Online::gamePlatformClientId.ValueIn(settings),
+                                                 Online::clientToken.ValueIn(settings)};
+    Ostrel::BackendEndpoint::Current().Configure(server, credentials, Online::onlineTimeLimitSeconds.ValueIn(settings));
     if (!server.empty()) return nullptr;
-    Ostrel::BackendOptions options;
-    options.dataFolder = std::filesystem::path(Ostrel::Application::PersistentDataPath()) / "Backend";
-    options.clientId = clientId;
-    options.clientToken = clientToken;
-    try {
-        auto backend = std::make_unique<Ostrel::BackendServer>(std::move(options));
-        Ostrel::BackendEndpoint::Current().SetEmbeddedAddress(backend->Address());
-        return backend;
-    } catch (const std::exception& e) {
-        throw StartupError(std::string("cannot start the embedded backend: ") + e.what());
-    }
+    return StartEmbeddedBackend(std::filesystem::path(Ostrel::Application::PersistentDataPath()) / "Backend",
+                                credentials);
 }
 
 void ReportCauses(const FailureRecord& failures) {
@@ -212,9 +202,9 @@ int Run(const Arguments& args) {
     Console console;
     Ostrel::SettingValues::SetCurrent(LoadSettings(args));
     // Outlives the player, whose clients may still have calls to it in flight.
-    std::unique_ptr<Ostrel::BackendServer> embeddedBackend;
+    std::shared_ptr<void> embeddedBackend;
     const std::unique_ptr<Ostrel::Player> player = StartPlayer(args);
-    embeddedBackend = StartEmbeddedBackend();
+    embeddedBackend = ConnectToBackend();
 
     Ostrel::Log::AddSink([&](Ostrel::LogLevel level, std::string_view line) {
         console.Log(level, line);

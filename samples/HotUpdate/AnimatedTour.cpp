@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "platform/async/Async.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Text.h"
-#include "platform/engine/Time.h"
-#include "ui/core/UIManager.h"
-#include "ui/windows/PopUpMessageWindow.h"
-#include "ui/windows/TranslateSceneWindow.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/Text.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/ui/core/UIManager.h"
+#include "ostrel/ui/windows/PopUpMessageWindow.h"
+#include "ostrel/ui/windows/TranslateSceneWindow.h"
 
 OSTREL_REGISTER_TYPE(HotUpdate::FadeSampleWindow);
 OSTREL_REGISTER_TYPE(HotUpdate::GrowSampleWindow);

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "platform/async/Task.h"
-#include "ui/windows/FadeInOutWindow.h"
-#include "ui/windows/MoveInOutWindow.h"
-#include "ui/windows/PopupScaleWindow.h"
-#include "ui/windows/ScaleFadeOutWindow.h"
+#include "ostrel/platform/async/Task.h"
+#include "ostrel/ui/windows/FadeInOutWindow.h"
+#include "ostrel/ui/windows/MoveInOutWindow.h"
+#include "ostrel/ui/windows/PopupScaleWindow.h"
+#include "ostrel/ui/windows/ScaleFadeOutWindow.h"
 
 namespace HotUpdate {
 

@@ -5,17 +5,17 @@
 #include <cstdio>
 #include <string>
 
-#include "camera/CameraManager.h"
-#include "content/ABResourcesMgr.h"
-#include "foundation/GameInfo.h"
-#include "platform/async/Async.h"
-#include "platform/engine/FieldVisitor.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Shader.h"
-#include "platform/vcam/CameraNoise.h"
-#include "platform/vcam/NoiseProfile.h"
+#include "ostrel/camera/CameraManager.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/foundation/GameInfo.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Shader.h"
+#include "ostrel/platform/vcam/CameraNoise.h"
+#include "ostrel/platform/vcam/NoiseProfile.h"
 
 namespace HotUpdate {
 

@@ -3,21 +3,21 @@
 #include <memory>
 #include <string>
 
-#include "content/ABResourcesMgr.h"
-#include "platform/async/Async.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/RectTransform.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/RectTransform.h"
 #include "samples/HotUpdate/AnimatedTour.h"
 #include "samples/HotUpdate/CameraTour.h"
 #include "samples/HotUpdate/SampleGameMgr.h"
 #include "samples/HotUpdate/SampleLogin.h"
 #include "samples/HotUpdate/SampleWindow.h"
 #include "samples/HotUpdate/WidgetWindow.h"
-#include "sound/SoundMgr.h"
-#include "ui/core/UIManager.h"
-#include "ui/core/UITools.h"
+#include "ostrel/sound/SoundMgr.h"
+#include "ostrel/ui/core/UIManager.h"
+#include "ostrel/ui/core/UITools.h"
 
 OSTREL_REGISTER_TYPE(HotUpdate::GameEntry);
 

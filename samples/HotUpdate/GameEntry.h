@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/async/Task.h"
-#include "platform/engine/Component.h"
+#include "ostrel/platform/async/Task.h"
+#include "ostrel/platform/engine/Component.h"
 
 namespace HotUpdate {
 

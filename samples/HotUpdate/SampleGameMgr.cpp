@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "foundation/GameInfo.h"
+#include "ostrel/foundation/GameInfo.h"
 
 OSTREL_REGISTER_TYPE(HotUpdate::SampleGameMgr);
 

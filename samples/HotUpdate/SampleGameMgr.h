@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameMgr1.h"
+#include "ostrel/game/GameMgr1.h"
 
 namespace HotUpdate {
 

@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "game/Login1.h"
-#include "platform/async/Task.h"
-#include "platform/backend/BackendSettings.h"
-#include "platform/engine/Log.h"
+#include "ostrel/game/Login1.h"
+#include "ostrel/platform/async/Task.h"
+#include "ostrel/platform/backend/BackendSettings.h"
+#include "ostrel/platform/engine/Log.h"
 
 namespace HotUpdate {
 namespace {

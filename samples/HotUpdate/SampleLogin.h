@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/async/Task.h"
+#include "ostrel/platform/async/Task.h"
 
 namespace HotUpdate {
 

@@ -3,7 +3,7 @@
 #include <any>
 #include <string>
 
-#include "platform/engine/Log.h"
+#include "ostrel/platform/engine/Log.h"
 
 OSTREL_REGISTER_TYPE(HotUpdate::SampleWindow);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/core/BaseWindow.h"
+#include "ostrel/ui/core/BaseWindow.h"
 
 namespace HotUpdate {
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/async/Async.h"
-#include "platform/engine/FieldVisitor.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/ParticleSystemRenderer.h"
-#include "ui/core/UIManager.h"
-#include "ui/widgets/GrayExtensions.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/Material.h"
+#include "ostrel/platform/engine/ParticleSystemRenderer.h"
+#include "ostrel/ui/core/UIManager.h"
+#include "ostrel/ui/widgets/GrayExtensions.h"
 
 OSTREL_REGISTER_TYPE(HotUpdate::WidgetWindow);
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "platform/async/Task.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/ParticleSystem.h"
-#include "ui/core/BaseWindow.h"
-#include "ui/widgets/ButtonClickScale.h"
-#include "ui/widgets/NumberChange.h"
-#include "ui/widgets/NumberChangeInt.h"
-#include "ui/widgets/UIOrder.h"
-#include "ui/widgets/UIProgress.h"
+#include "ostrel/platform/async/Task.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/ParticleSystem.h"
+#include "ostrel/ui/core/BaseWindow.h"
+#include "ostrel/ui/widgets/ButtonClickScale.h"
+#include "ostrel/ui/widgets/NumberChange.h"
+#include "ostrel/ui/widgets/NumberChangeInt.h"
+#include "ostrel/ui/widgets/UIOrder.h"
+#include "ostrel/ui/widgets/UIProgress.h"
 
 namespace HotUpdate {
 

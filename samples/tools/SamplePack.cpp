@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/AudioClip.h"
-#include "platform/engine/Files.h"
-#include "platform/hotupdate/MetadataImage.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/hotupdate/MetadataImage.h"
 #include "samples/tools/AnimatedTemplates.h"
 #include "samples/tools/CameraTemplates.h"
 #include "samples/tools/SampleTemplates.h"

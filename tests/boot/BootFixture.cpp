@@ -1,9 +1,9 @@
 #include "tests/boot/BootFixture.h"
 
-#include "platform/engine/AudioClip.h"
-#include "platform/engine/Files.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/engine/Scene.h"
+#include "ostrel/platform/engine/Time.h"
 #include "samples/tools/CameraTemplates.h"
 #include "samples/tools/SampleTemplates.h"
 #include "samples/tools/WidgetTemplates.h"

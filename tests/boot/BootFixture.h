@@ -3,16 +3,16 @@
 #include <filesystem>
 #include <string>
 
-#include "boot/MainEntry.h"
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/Settings.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SpriteRenderer.h"
-#include "platform/hotupdate/CodeModulePackage.h"
-#include "platform/hotupdate/MetadataImage.h"
-#include "platform/hotupdate/SigningKey.h"
+#include "ostrel/boot/MainEntry.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/Settings.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SpriteRenderer.h"
+#include "ostrel/platform/hotupdate/CodeModulePackage.h"
+#include "ostrel/platform/hotupdate/MetadataImage.h"
+#include "ostrel/platform/hotupdate/SigningKey.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace BootTest {

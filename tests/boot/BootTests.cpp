@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "boot/CdnConfig.h"
-#include "platform/engine/Time.h"
-#include "platform/hotupdate/MetadataRegistry.h"
+#include "ostrel/boot/CdnConfig.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/hotupdate/MetadataRegistry.h"
 #include "tests/boot/BootFixture.h"
 
 using namespace Ostrel;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "camera/CameraBound.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Transform.h"
-#include "platform/vcam/VirtualCamera.h"
+#include "ostrel/camera/CameraBound.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Transform.h"
+#include "ostrel/platform/vcam/VirtualCamera.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace CameraTests {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/EngineError.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Shader.h"
+#include "ostrel/platform/engine/EngineError.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Shader.h"
 #include "tests/camera/CameraRig.h"
 
 namespace CameraTests {

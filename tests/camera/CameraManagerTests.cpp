@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "foundation/GameInfo.h"
-#include "platform/engine/EngineError.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Shader.h"
-#include "platform/engine/Texture.h"
-#include "platform/engine/Time.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/foundation/GameInfo.h"
+#include "ostrel/platform/engine/EngineError.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Scene.h"
+#include "ostrel/platform/engine/Shader.h"
+#include "ostrel/platform/engine/Texture.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/tween/Tweens.h"
 #include "tests/camera/CameraRig.h"
 
 namespace CameraTests {

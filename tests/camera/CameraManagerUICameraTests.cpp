@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/EngineError.h"
-#include "platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/EngineError.h"
+#include "ostrel/platform/engine/Lifetime.h"
 #include "tests/camera/CameraRig.h"
-#include "ui/core/UIManager.h"
+#include "ostrel/ui/core/UIManager.h"
 
 namespace CameraTests {
 namespace {

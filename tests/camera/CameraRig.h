@@ -2,16 +2,16 @@
 
 #include <string>
 
-#include "camera/CameraBound.h"
-#include "camera/CameraManager.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/FieldVisitor.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Texture.h"
-#include "platform/vcam/CameraNoise.h"
-#include "platform/vcam/FollowFraming.h"
-#include "platform/vcam/VirtualCamera.h"
-#include "platform/vcam/VirtualCameraDriver.h"
+#include "ostrel/camera/CameraBound.h"
+#include "ostrel/camera/CameraManager.h"
+#include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Texture.h"
+#include "ostrel/platform/vcam/CameraNoise.h"
+#include "ostrel/platform/vcam/FollowFraming.h"
+#include "ostrel/platform/vcam/VirtualCamera.h"
+#include "ostrel/platform/vcam/VirtualCameraDriver.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace CameraTests {

@@ -5,10 +5,10 @@
 #include <clocale>
 #include <thread>
 
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/catalog/TextAsset.h"
-#include "platform/engine/Files.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/catalog/TextAsset.h"
+#include "ostrel/platform/engine/Files.h"
 #include "tests/support/LoopbackContentServer.h"
 #include "tests/support/PlayerFixture.h"
 

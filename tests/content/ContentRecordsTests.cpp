@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "content/ABResourcesVersionInfo.h"
-#include "content/CatalogueKeyInLables.h"
-#include "content/DownloadInfo.h"
+#include "ostrel/content/ABResourcesVersionInfo.h"
+#include "ostrel/content/CatalogueKeyInLables.h"
+#include "ostrel/content/DownloadInfo.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/Debugger.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/foundation/Debugger.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "foundation/DelayDo.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
+#include "ostrel/foundation/DelayDo.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Scene.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/FileData.h"
+#include "ostrel/foundation/FileData.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/FoundationSettings.h"
-#include "platform/engine/Files.h"
+#include "ostrel/foundation/FoundationSettings.h"
+#include "ostrel/platform/engine/Files.h"
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/WriteFaults.h"
 

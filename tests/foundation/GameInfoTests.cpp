@@ -1,8 +1,8 @@
-#include "foundation/GameInfo.h"
+#include "ostrel/foundation/GameInfo.h"
 
 #include <gtest/gtest.h>
 
-#include "foundation/Structs.h"
+#include "ostrel/foundation/Structs.h"
 
 namespace {
 

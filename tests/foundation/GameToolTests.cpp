@@ -1,4 +1,4 @@
-#include "foundation/GameTool.h"
+#include "ostrel/foundation/GameTool.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <ctime>
 #include <set>
 
-#include "platform/engine/Random.h"
+#include "ostrel/platform/engine/Random.h"
 
 namespace {
 

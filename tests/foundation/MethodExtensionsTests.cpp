@@ -1,4 +1,4 @@
-#include "foundation/MethodExtensions.h"
+#include "ostrel/foundation/MethodExtensions.h"
 
 #include <gtest/gtest.h>
 

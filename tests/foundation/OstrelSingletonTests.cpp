@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "foundation/OstrelSingleton.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Scene.h"
+#include "ostrel/foundation/OstrelSingleton.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Scene.h"
 #include "tests/support/PlayerFixture.h"
 
 // A service in the global namespace: its full name is its bare name.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "foundation/CSObjectPool.h"
-#include "foundation/ListPool.h"
+#include "ostrel/foundation/CSObjectPool.h"
+#include "ostrel/foundation/ListPool.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace PoolTests {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "foundation/PropertyNameAttribute.h"
-#include "foundation/SceneObjectExtensions.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/foundation/PropertyNameAttribute.h"
+#include "ostrel/foundation/SceneObjectExtensions.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/Singleton.h"
+#include "ostrel/foundation/Singleton.h"
 
 namespace SingletonTests {
 

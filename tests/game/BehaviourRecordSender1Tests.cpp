@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "game/ADMgr1.h"
-#include "game/BehaviourRecordSender1.h"
-#include "platform/backend/BackendStore.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/services/AnalyticsService.h"
+#include "ostrel/game/ADMgr1.h"
+#include "ostrel/game/BehaviourRecordSender1.h"
+#include "ostrel/platform/backend/BackendStore.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/services/AnalyticsService.h"
 #include "tests/game/GameOnlineFixture.h"
 
 namespace GameTests {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/ConfigAndLeaderBoard.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/services/LeaderboardsService.h"
+#include "ostrel/game/ConfigAndLeaderBoard.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/services/LeaderboardsService.h"
 #include "tests/game/GameOnlineFixture.h"
 
 namespace GameTests {

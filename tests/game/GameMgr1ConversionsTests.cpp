@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "game/GameMgr1.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/RectTransform.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Transform.h"
+#include "ostrel/game/GameMgr1.h"
+#include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/RectTransform.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Transform.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <thread>
 
-#include "game/GameMgr1.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Settings.h"
-#include "platform/web/WebService.h"
+#include "ostrel/game/GameMgr1.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Settings.h"
+#include "ostrel/platform/web/WebService.h"
 #include "tests/game/GameMgr1TestAccess.h"
 #include "tests/game/TimeServer.h"
 #include "tests/support/BackendFixture.h"

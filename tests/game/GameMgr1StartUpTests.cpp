@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/GameMgr1.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Preferences.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/web/WebService.h"
+#include "ostrel/game/GameMgr1.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/Preferences.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/web/WebService.h"
 #include "tests/game/GameMgr1TestAccess.h"
 #include "tests/game/GameOnlineFixture.h"
 

@@ -2,16 +2,16 @@
 
 #include <filesystem>
 
-#include "foundation/FileData.h"
-#include "game/GameMgr1.h"
-#include "platform/async/Async.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/FieldVisitor.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Preferences.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "sound/SoundMgr.h"
+#include "ostrel/foundation/FileData.h"
+#include "ostrel/game/GameMgr1.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Preferences.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/sound/SoundMgr.h"
 #include "tests/game/GameMgr1TestAccess.h"
 #include "tests/support/PlayerFixture.h"
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/Application.h"
-#include "platform/services/AuthenticationService.h"
-#include "platform/services/OnlineServices.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/services/AuthenticationService.h"
+#include "ostrel/platform/services/OnlineServices.h"
 #include "tests/support/BackendFixture.h"
 
 namespace GameTests {

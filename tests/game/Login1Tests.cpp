@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "game/Login1.h"
-#include "platform/engine/Time.h"
-#include "platform/gamesdk/AntiAddiction.h"
-#include "platform/gamesdk/TapLogin.h"
-#include "platform/gamesdk/TapSdk.h"
+#include "ostrel/game/Login1.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/gamesdk/AntiAddiction.h"
+#include "ostrel/platform/gamesdk/TapLogin.h"
+#include "ostrel/platform/gamesdk/TapSdk.h"
 #include "tests/game/GameOnlineFixture.h"
 
 namespace GameTests {

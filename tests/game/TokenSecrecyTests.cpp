@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "game/BehaviourRecordSender1.h"
-#include "game/ConfigAndLeaderBoard.h"
-#include "game/Login1.h"
-#include "platform/backend/BackendStore.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/gamesdk/TapCloud.h"
-#include "platform/services/AnalyticsService.h"
+#include "ostrel/game/BehaviourRecordSender1.h"
+#include "ostrel/game/ConfigAndLeaderBoard.h"
+#include "ostrel/game/Login1.h"
+#include "ostrel/platform/backend/BackendStore.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/gamesdk/TapCloud.h"
+#include "ostrel/platform/services/AnalyticsService.h"
 #include "tests/game/GameOnlineFixture.h"
 
 namespace GameTests {

@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 bash "$OSTREL/tests/support/RunPage.sh" "$OSTREL" "$BUILD" "$OSTREL/docs/your-own-play-logic.md" "$work"
 
 cd "$work/mygame"
-export PATH="$BUILD/player:$BUILD/platform/hotupdate:$PATH"
+export PATH="$BUILD/player:$BUILD/ostrel/platform/hotupdate:$PATH"
 expect_failure() {  # expect_failure TEXT: the player exits 1 and says TEXT
   local status=0
   player --content content --settings settings.json --data data > out.log 2>&1 || status=$?

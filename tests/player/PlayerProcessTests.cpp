@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/catalog/ContentSource.h"
-#include "platform/engine/Files.h"
+#include "ostrel/platform/catalog/ContentSource.h"
+#include "ostrel/platform/engine/Files.h"
 #include "player/PlayerArguments.h"
 #include "tests/support/LoopbackContentServer.h"
 #include "tests/support/ProgramRun.h"

@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <string>
 
-#include "boot/BootSettings.h"
-#include "foundation/FoundationSettings.h"
-#include "game/GameSettings.h"
-#include "platform/backend/BackendSettings.h"
-#include "platform/engine/Settings.h"
+#include "ostrel/boot/BootSettings.h"
+#include "ostrel/foundation/FoundationSettings.h"
+#include "ostrel/game/GameSettings.h"
+#include "ostrel/platform/backend/BackendSettings.h"
+#include "ostrel/platform/engine/Settings.h"
 
 // The one settings file of the player: every layer's settings, under today's names.
 namespace {

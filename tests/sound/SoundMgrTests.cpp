@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/AudioClip.h"
-#include "platform/engine/AudioMixer.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Preferences.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/tween/Tweens.h"
-#include "sound/SoundMgr.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/AudioMixer.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Preferences.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/tween/Tweens.h"
+#include "ostrel/sound/SoundMgr.h"
 #include "tests/support/PlayerFixture.h"
 
 using Ostrel::AudioClip;

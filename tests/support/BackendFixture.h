@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend/BackendClient.h"
-#include "platform/backend/BackendServer.h"
-#include "platform/engine/Settings.h"
+#include "ostrel/platform/backend/BackendClient.h"
+#include "ostrel/platform/backend/BackendServer.h"
+#include "ostrel/platform/engine/Settings.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel::Testing {

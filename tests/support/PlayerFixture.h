@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Task.h"
-#include "platform/engine/Log.h"
-#include "platform/engine/Player.h"
+#include "ostrel/platform/async/Task.h"
+#include "ostrel/platform/engine/Log.h"
+#include "ostrel/platform/engine/Player.h"
 
 namespace Ostrel::Testing {
 

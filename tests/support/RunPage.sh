@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs a docs page as written, in WORKDIR: its sh blocks in order, each cpp or json block
+# Runs a docs page as written, in WORKDIR: its sh blocks in order, each cpp, json or cmake block
 # written first to the file named (`path`:) at the end of the line before it. OSTREL and BUILD
 # name the repository and the build tree, and the player and the pack tool are on PATH, as the
 # pages set them up. Then every line of the page's text blocks must be a whole line of what the
@@ -15,14 +15,14 @@ else
   work=$(mktemp -d)
   trap 'rm -rf "$work"' EXIT
 fi
-export PATH="$BUILD/player:$BUILD/platform/hotupdate:$BUILD/platform/backend:$PATH"
+export PATH="$BUILD/player:$BUILD/ostrel/platform/hotupdate:$BUILD/ostrel/platform/backend:$PATH"
 cd "$work"
 
 awk '
   /^```/ {
     if (!inside) {
       inside = 1; lang = substr($0, 4); target = ""
-      if ((lang == "cpp" || lang == "json") && match(last, /`[^`]+`:$/)) {
+      if ((lang == "cpp" || lang == "json" || lang == "cmake") && match(last, /`[^`]+`:$/)) {
         target = substr(last, RSTART + 1, RLENGTH - 3)
         print "mkdir -p \"$(dirname " target ")\""
         print "cat > " target " <<'"'"'PAGE_EOF'"'"'"

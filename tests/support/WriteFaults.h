@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Files.h"
+#include "ostrel/platform/engine/Files.h"
 
 namespace Ostrel::Testing {
 

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/async/detail/FramePool.h"
+#include "ostrel/platform/async/detail/FramePool.h"
 
 using Ostrel::Detail::FramePool;
 

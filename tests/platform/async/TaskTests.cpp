@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Async.h"
-#include "platform/async/RuntimeTask.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/async/RuntimeTask.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/BackendStore.h"
-#include "platform/services/AnalyticsService.h"
-#include "platform/services/OnlineServices.h"
+#include "ostrel/platform/backend/BackendStore.h"
+#include "ostrel/platform/services/AnalyticsService.h"
+#include "ostrel/platform/services/OnlineServices.h"
 #include "tests/support/BackendFixture.h"
 #include "tests/support/ClosedPort.h"
 

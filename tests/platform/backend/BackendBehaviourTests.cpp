@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Files.h"
+#include "ostrel/platform/engine/Files.h"
 #include "tests/support/BackendFixture.h"
 
 namespace Ostrel {

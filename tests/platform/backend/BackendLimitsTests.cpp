@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Files.h"
+#include "ostrel/platform/engine/Files.h"
 #include "tests/support/BackendFixture.h"
 #include "tests/support/LoopbackSocket.h"
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/Files.h"
+#include "ostrel/platform/engine/Files.h"
 #include "tests/support/ClosedPort.h"
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/ProgramRun.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/BackendStore.h"
-#include "platform/engine/Files.h"
+#include "ostrel/platform/backend/BackendStore.h"
+#include "ostrel/platform/engine/Files.h"
 #include "tests/support/BackendFixture.h"
 #include "tests/support/WriteFaults.h"
 

@@ -4,9 +4,9 @@
 #include <fstream>
 #include <string>
 
-#include "platform/backend/BackendStore.h"
-#include "platform/engine/Files.h"
-#include "platform/web/WebService.h"
+#include "ostrel/platform/backend/BackendStore.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/web/WebService.h"
 #include "tests/support/BackendFixture.h"
 
 namespace Ostrel {

@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend/BackendStore.h"
-#include "platform/engine/Files.h"
-#include "platform/gamesdk/AntiAddiction.h"
-#include "platform/gamesdk/TapCloud.h"
-#include "platform/gamesdk/TapLogin.h"
-#include "platform/gamesdk/TapSdk.h"
-#include "platform/services/AnalyticsService.h"
-#include "platform/services/AuthenticationService.h"
-#include "platform/services/LeaderboardsService.h"
-#include "platform/services/OnlineServices.h"
-#include "platform/services/RemoteConfigService.h"
+#include "ostrel/platform/backend/BackendStore.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/gamesdk/AntiAddiction.h"
+#include "ostrel/platform/gamesdk/TapCloud.h"
+#include "ostrel/platform/gamesdk/TapLogin.h"
+#include "ostrel/platform/gamesdk/TapSdk.h"
+#include "ostrel/platform/services/AnalyticsService.h"
+#include "ostrel/platform/services/AuthenticationService.h"
+#include "ostrel/platform/services/LeaderboardsService.h"
+#include "ostrel/platform/services/OnlineServices.h"
+#include "ostrel/platform/services/RemoteConfigService.h"
 #include "tests/support/BackendFixture.h"
 #include "tests/support/ClosedPort.h"
 

@@ -1,6 +1,6 @@
 #include "tests/platform/catalog/CatalogTestSupport.h"
 
-#include "platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/AudioClip.h"
 
 namespace CatalogTests {
 

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/catalog/TextAsset.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/FieldVisitor.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/catalog/TextAsset.h"
+#include "ostrel/platform/engine/Component.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace CatalogTests {

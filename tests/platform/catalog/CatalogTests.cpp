@@ -2,11 +2,11 @@
 
 #include <limits>
 
-#include "platform/engine/AudioClip.h"
-#include "platform/engine/Files.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Shader.h"
-#include "platform/engine/Transform.h"
+#include "ostrel/platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Shader.h"
+#include "ostrel/platform/engine/Transform.h"
 #include "tests/platform/catalog/CatalogTestSupport.h"
 
 using namespace Ostrel;

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/catalog/CatalogSettings.h"
-#include "platform/engine/Files.h"
+#include "ostrel/platform/catalog/CatalogSettings.h"
+#include "ostrel/platform/engine/Files.h"
 #include "tests/platform/catalog/CatalogTestSupport.h"
 #include "tests/support/LoopbackContentServer.h"
 #include "tests/support/WriteFaults.h"

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/AudioMixer.h"
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/engine/AudioMixer.h"
+#include "ostrel/platform/engine/AudioSource.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel {

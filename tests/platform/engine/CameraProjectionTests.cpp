@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/RectTransform.h"
-#include "platform/engine/RectTransformUtility.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Transform.h"
+#include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/RectTransform.h"
+#include "ostrel/platform/engine/RectTransformUtility.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Transform.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/engine/DateTime.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/engine/DateTime.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

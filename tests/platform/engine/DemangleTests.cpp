@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Demangle.h"
+#include "ostrel/platform/engine/Demangle.h"
 
 namespace {
 

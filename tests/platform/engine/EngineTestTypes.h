@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/FieldVisitor.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/SceneObject.h"
 
 namespace EngineTest {
 

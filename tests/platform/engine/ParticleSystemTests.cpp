@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/ParticleSystem.h"
-#include "platform/engine/ParticleSystemRenderer.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/SortingGroup.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/ParticleSystem.h"
+#include "ostrel/platform/engine/ParticleSystemRenderer.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/SortingGroup.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

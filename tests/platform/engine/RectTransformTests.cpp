@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/RectTransform.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/RectTransform.h"
+#include "ostrel/platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

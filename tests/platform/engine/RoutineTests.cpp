@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/platform/engine/EngineTestTypes.h"
 #include "tests/support/PlayerFixture.h"
 

@@ -2,10 +2,10 @@
 
 #include <map>
 
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/RectTransform.h"
-#include "platform/engine/Scene.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/RectTransform.h"
+#include "ostrel/platform/engine/Scene.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/platform/engine/EngineTestTypes.h"
 #include "tests/support/PlayerFixture.h"
 

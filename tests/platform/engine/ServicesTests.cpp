@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Files.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Preferences.h"
-#include "platform/engine/Time.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Preferences.h"
+#include "ostrel/platform/engine/Time.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

@@ -1,4 +1,4 @@
-#include "platform/engine/Settings.h"
+#include "ostrel/platform/engine/Settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/engine/Files.h"
-#include "platform/engine/SettingRules.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/engine/SettingRules.h"
 
 namespace Ostrel {
 namespace {

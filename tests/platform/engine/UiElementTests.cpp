@@ -4,17 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Application.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/Camera.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CanvasScaler.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Shader.h"
-#include "platform/engine/Text.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/engine/Button.h"
+#include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/Canvas.h"
+#include "ostrel/platform/engine/CanvasScaler.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Material.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Shader.h"
+#include "ostrel/platform/engine/Text.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Animator.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/GraphicRaycaster.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/LayerMask.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/VertexHelper.h"
+#include "ostrel/platform/engine/Animator.h"
+#include "ostrel/platform/engine/Button.h"
+#include "ostrel/platform/engine/GraphicRaycaster.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/LayerMask.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/VertexHelper.h"
 #include "tests/support/PlayerFixture.h"
 
 using namespace Ostrel;

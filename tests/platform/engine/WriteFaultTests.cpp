@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/engine/Files.h"
-#include "platform/engine/Preferences.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/engine/Preferences.h"
 #include "tests/support/PlayerFixture.h"
 #include "tests/support/WriteFaults.h"
 

@@ -1,8 +1,8 @@
-#include "platform/engine/Files.h"
-#include "platform/hotupdate/CodeModule.h"
-#include "platform/hotupdate/CodeModuleError.h"
-#include "platform/hotupdate/CodeModulePackage.h"
-#include "platform/hotupdate/SigningKey.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/hotupdate/CodeModule.h"
+#include "ostrel/platform/hotupdate/CodeModuleError.h"
+#include "ostrel/platform/hotupdate/CodeModulePackage.h"
+#include "ostrel/platform/hotupdate/SigningKey.h"
 #include "tests/platform/hotupdate/TestFiles.h"
 
 #include <gtest/gtest.h>

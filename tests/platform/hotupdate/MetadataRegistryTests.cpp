@@ -1,6 +1,6 @@
-#include "platform/hotupdate/LoadImageErrorCode.h"
-#include "platform/hotupdate/MetadataImage.h"
-#include "platform/hotupdate/MetadataRegistry.h"
+#include "ostrel/platform/hotupdate/LoadImageErrorCode.h"
+#include "ostrel/platform/hotupdate/MetadataImage.h"
+#include "ostrel/platform/hotupdate/MetadataRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/tween/Ease.h"
+#include "ostrel/platform/tween/Ease.h"
 
 namespace Ostrel {
 namespace {

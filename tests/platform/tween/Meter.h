@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/engine/Component.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Vector.h"
+#include "ostrel/platform/engine/Component.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Vector.h"
 
 namespace Ostrel::TweenTesting {
 

@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/AudioSource.h"
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Shader.h"
-#include "platform/tween/AudioTweens.h"
-#include "platform/tween/Tweens.h"
-#include "platform/tween/UiTweens.h"
+#include "ostrel/platform/engine/AudioSource.h"
+#include "ostrel/platform/engine/CanvasGroup.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Material.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Shader.h"
+#include "ostrel/platform/tween/AudioTweens.h"
+#include "ostrel/platform/tween/Tweens.h"
+#include "ostrel/platform/tween/UiTweens.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel {

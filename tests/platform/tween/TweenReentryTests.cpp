@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/tween/TweenManager.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/platform/engine/Component.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/tween/TweenManager.h"
+#include "ostrel/platform/tween/Tweens.h"
 #include "tests/platform/tween/Meter.h"
 #include "tests/support/PlayerFixture.h"
 

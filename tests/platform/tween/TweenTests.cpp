@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
-#include "platform/engine/Component.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/engine/Transform.h"
-#include "platform/tween/TransformTweens.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/platform/engine/Component.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/engine/Transform.h"
+#include "ostrel/platform/tween/TransformTweens.h"
+#include "ostrel/platform/tween/Tweens.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel {

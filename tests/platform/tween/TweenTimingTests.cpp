@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Async.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/engine/Component.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/tween/Tweens.h"
 #include "tests/platform/tween/Meter.h"
 #include "tests/support/PlayerFixture.h"
 

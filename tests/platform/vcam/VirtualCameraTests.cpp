@@ -4,17 +4,17 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/engine/Camera.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Transform.h"
-#include "platform/tween/TransformTweens.h"
-#include "platform/tween/Tweens.h"
-#include "platform/vcam/CameraNoise.h"
-#include "platform/vcam/FollowFraming.h"
-#include "platform/vcam/VirtualCamera.h"
-#include "platform/vcam/VirtualCameraDriver.h"
-#include "platform/vcam/VirtualCameraExtension.h"
+#include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Transform.h"
+#include "ostrel/platform/tween/TransformTweens.h"
+#include "ostrel/platform/tween/Tweens.h"
+#include "ostrel/platform/vcam/CameraNoise.h"
+#include "ostrel/platform/vcam/FollowFraming.h"
+#include "ostrel/platform/vcam/VirtualCamera.h"
+#include "ostrel/platform/vcam/VirtualCameraDriver.h"
+#include "ostrel/platform/vcam/VirtualCameraExtension.h"
 #include "tests/support/PlayerFixture.h"
 
 namespace Ostrel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/ResponseHeaderReader.h"
+#include "ostrel/platform/web/ResponseHeaderReader.h"
 
 using namespace Ostrel;
 

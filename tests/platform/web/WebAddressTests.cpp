@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/web/WebAddress.h"
+#include "ostrel/platform/web/WebAddress.h"
 
 using namespace Ostrel;
 

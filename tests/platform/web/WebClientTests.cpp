@@ -1,4 +1,4 @@
-#include "platform/web/WebClient.h"
+#include "ostrel/platform/web/WebClient.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>

@@ -3,15 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/GraphicRaycaster.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Text.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/platform/engine/Button.h"
+#include "ostrel/platform/engine/GraphicRaycaster.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Text.h"
+#include "ostrel/platform/tween/Tweens.h"
 #include "tests/ui/core/UiCoreFixture.h"
-#include "ui/core/UITools.h"
+#include "ostrel/ui/core/UITools.h"
 
 namespace Game::UI {
 struct BaseWindowTestAccess {

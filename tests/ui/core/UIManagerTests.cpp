@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/catalog/Catalog.h"
-#include "platform/engine/Application.h"
-#include "platform/engine/Files.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Lifetime.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/engine/Application.h"
+#include "ostrel/platform/engine/Files.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Lifetime.h"
 #include "tests/ui/core/UiCoreFixture.h"
 
 using namespace UiCoreTest;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Image.h"
-#include "platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Lifetime.h"
 #include "tests/ui/core/UiCoreFixture.h"
-#include "ui/core/UITools.h"
+#include "ostrel/ui/core/UITools.h"
 
 using namespace UiCoreTest;
 using Game::UI::Core::UITools;

@@ -1,11 +1,11 @@
 #include "tests/ui/core/UiCoreFixture.h"
 
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/GraphicRaycaster.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/RectTransform.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/GraphicRaycaster.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/RectTransform.h"
 
 OSTREL_REGISTER_TYPE(UiCoreTest::JournalWindow);
 OSTREL_REGISTER_TYPE(UiCoreTest::WindowA);

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Async.h"
-#include "platform/engine/FieldVisitor.h"
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/async/Async.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/core/BaseWindow.h"
-#include "ui/core/IRenderOrder.h"
-#include "ui/core/IWindowAnimation.h"
-#include "ui/core/IWindowListener.h"
-#include "ui/core/UIManager.h"
+#include "ostrel/ui/core/BaseWindow.h"
+#include "ostrel/ui/core/IRenderOrder.h"
+#include "ostrel/ui/core/IWindowAnimation.h"
+#include "ostrel/ui/core/IWindowListener.h"
+#include "ostrel/ui/core/UIManager.h"
 
 namespace UiCoreTest {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "content/ABResourcesMgr.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Lifetime.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Lifetime.h"
 #include "tests/ui/core/UiCoreFixture.h"
-#include "ui/core/WindowRegistry.h"
+#include "ostrel/ui/core/WindowRegistry.h"
 
 using namespace UiCoreTest;
 using Game::UI::BaseWindow;

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/core/EmptyImage.h"
-#include "ui/core/UIResourceDefine.h"
-#include "ui/core/UIWindowContextData.h"
-#include "ui/core/UIWindowProperty.h"
-#include "ui/core/UIWindowType.h"
+#include "ostrel/ui/core/EmptyImage.h"
+#include "ostrel/ui/core/UIResourceDefine.h"
+#include "ostrel/ui/core/UIWindowContextData.h"
+#include "ostrel/ui/core/UIWindowProperty.h"
+#include "ostrel/ui/core/UIWindowType.h"
 
 using Game::UI::UIWindowBgMaskMode;
 using Game::UI::UIWindowContextData;

@@ -3,20 +3,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Button.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/EventSystem.h"
-#include "platform/engine/GraphicRaycaster.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/ParticleSystem.h"
-#include "platform/engine/RectTransform.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Time.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/platform/engine/Button.h"
+#include "ostrel/platform/engine/Canvas.h"
+#include "ostrel/platform/engine/EventSystem.h"
+#include "ostrel/platform/engine/GraphicRaycaster.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/ParticleSystem.h"
+#include "ostrel/platform/engine/RectTransform.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/tween/Tweens.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/widgets/ButtonClickScale.h"
+#include "ostrel/ui/widgets/ButtonClickScale.h"
 
 using namespace Ostrel;
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Text.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Text.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/widgets/NumberChangeInt.h"
+#include "ostrel/ui/widgets/NumberChangeInt.h"
 
 using Ostrel::Ref;
 using Ostrel::SceneObject;

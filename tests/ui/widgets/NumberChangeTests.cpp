@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/SceneObject.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/widgets/NumberChange.h"
+#include "ostrel/ui/widgets/NumberChange.h"
 
 using Ostrel::Ref;
 using Ostrel::SceneObject;

@@ -3,18 +3,18 @@
 #include <string>
 #include <vector>
 
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Shader.h"
-#include "platform/engine/Text.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Material.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Shader.h"
+#include "ostrel/platform/engine/Text.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/widgets/GrayExtensions.h"
-#include "ui/widgets/UIGray.h"
+#include "ostrel/ui/widgets/GrayExtensions.h"
+#include "ostrel/ui/widgets/UIGray.h"
 
 using namespace Ostrel;
 

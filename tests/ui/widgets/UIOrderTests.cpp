@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Canvas.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/ParticleSystem.h"
-#include "platform/engine/ParticleSystemRenderer.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/SortingGroup.h"
+#include "ostrel/platform/engine/Canvas.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/ParticleSystem.h"
+#include "ostrel/platform/engine/ParticleSystemRenderer.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/SortingGroup.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/core/BaseWindow.h"
-#include "ui/core/UITools.h"
-#include "ui/widgets/UIOrder.h"
+#include "ostrel/ui/core/BaseWindow.h"
+#include "ostrel/ui/core/UITools.h"
+#include "ostrel/ui/widgets/UIOrder.h"
 
 using namespace Ostrel;
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Image.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/engine/Material.h"
-#include "platform/engine/SceneObject.h"
-#include "platform/engine/Shader.h"
-#include "platform/engine/Text.h"
-#include "platform/tween/Tweens.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/engine/Material.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Shader.h"
+#include "ostrel/platform/engine/Text.h"
+#include "ostrel/platform/tween/Tweens.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/widgets/UIProgress.h"
+#include "ostrel/ui/widgets/UIProgress.h"
 
 using namespace Ostrel;
 

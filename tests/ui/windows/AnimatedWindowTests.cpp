@@ -8,20 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Animator.h"
-#include "platform/engine/AudioClip.h"
-#include "platform/engine/AudioMixer.h"
-#include "platform/engine/Button.h"
-#include "platform/engine/CanvasGroup.h"
-#include "platform/engine/Image.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Lifetime.h"
-#include "platform/tween/Ease.h"
-#include "sound/SoundMgr.h"
+#include "ostrel/platform/engine/Animator.h"
+#include "ostrel/platform/engine/AudioClip.h"
+#include "ostrel/platform/engine/AudioMixer.h"
+#include "ostrel/platform/engine/Button.h"
+#include "ostrel/platform/engine/CanvasGroup.h"
+#include "ostrel/platform/engine/Image.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Lifetime.h"
+#include "ostrel/platform/tween/Ease.h"
+#include "ostrel/sound/SoundMgr.h"
 #include "tests/ui/windows/WindowsFixture.h"
-#include "ui/core/UITools.h"
-#include "ui/windows/PopUpMessageWindow.h"
-#include "ui/windows/TranslateSceneWindow.h"
+#include "ostrel/ui/core/UITools.h"
+#include "ostrel/ui/windows/PopUpMessageWindow.h"
+#include "ostrel/ui/windows/TranslateSceneWindow.h"
 
 namespace WindowsTest {
 namespace {

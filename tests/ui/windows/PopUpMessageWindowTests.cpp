@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Animator.h"
-#include "platform/engine/Input.h"
-#include "platform/engine/Text.h"
+#include "ostrel/platform/engine/Animator.h"
+#include "ostrel/platform/engine/Input.h"
+#include "ostrel/platform/engine/Text.h"
 #include "tests/ui/windows/WindowsFixture.h"
-#include "ui/windows/PopUpMessageWindow.h"
-#include "ui/windows/TranslateSceneWindow.h"
+#include "ostrel/ui/windows/PopUpMessageWindow.h"
+#include "ostrel/ui/windows/TranslateSceneWindow.h"
 
 namespace WindowsTest {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/catalog/Catalog.h"
-#include "platform/engine/Application.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/engine/Application.h"
 #include "tests/ui/windows/WindowsFixture.h"
-#include "ui/windows/TranslateSceneWindow.h"
+#include "ostrel/ui/windows/TranslateSceneWindow.h"
 
 namespace WindowsTest {
 namespace {

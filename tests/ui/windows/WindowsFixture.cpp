@@ -1,13 +1,13 @@
 #include "tests/ui/windows/WindowsFixture.h"
 
-#include "content/ABResourcesMgr.h"
-#include "platform/catalog/Catalog.h"
-#include "platform/catalog/ContentPackBuilder.h"
-#include "platform/engine/Canvas.h"
-#include "platform/engine/CanvasScaler.h"
-#include "platform/engine/EventSystem.h"
-#include "platform/engine/GraphicRaycaster.h"
-#include "platform/engine/RectTransform.h"
+#include "ostrel/content/ABResourcesMgr.h"
+#include "ostrel/platform/catalog/Catalog.h"
+#include "ostrel/platform/catalog/ContentPackBuilder.h"
+#include "ostrel/platform/engine/Canvas.h"
+#include "ostrel/platform/engine/CanvasScaler.h"
+#include "ostrel/platform/engine/EventSystem.h"
+#include "ostrel/platform/engine/GraphicRaycaster.h"
+#include "ostrel/platform/engine/RectTransform.h"
 
 OSTREL_REGISTER_TYPE(WindowsTest::FadeWindow);
 OSTREL_REGISTER_TYPE(WindowsTest::GrowWindow);

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/async/Task.h"
+#include "ostrel/platform/async/Task.h"
 #include "tests/support/PlayerFixture.h"
-#include "ui/core/UIManager.h"
-#include "ui/windows/FadeInOutWindow.h"
-#include "ui/windows/MoveInOutWindow.h"
-#include "ui/windows/PopupScaleWindow.h"
-#include "ui/windows/ScaleFadeOutWindow.h"
+#include "ostrel/ui/core/UIManager.h"
+#include "ostrel/ui/windows/FadeInOutWindow.h"
+#include "ostrel/ui/windows/MoveInOutWindow.h"
+#include "ostrel/ui/windows/PopupScaleWindow.h"
+#include "ostrel/ui/windows/ScaleFadeOutWindow.h"
 
 namespace WindowsTest {
 

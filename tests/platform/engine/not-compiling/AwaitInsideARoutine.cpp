@@ -2,7 +2,7 @@
 // task or wait would still resume.
 #include <coroutine>
 
-#include "platform/engine/Routine.h"
+#include "ostrel/platform/engine/Routine.h"
 
 Ostrel::Routine AwaitsInsideARoutine() {
     co_await std::suspend_always{};

@@ -1,3 +1,0 @@
-#include "foundation/AutoFindFieldComponent.h"
-
-OSTREL_REGISTER_TYPE(AutoFindFieldComponent);

@@ -1,3 +1,0 @@
-#include "game/ADMgr1.h"
-
-OSTREL_REGISTER_TYPE(ForAOT::ADMgr1);

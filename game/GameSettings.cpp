@@ -1,9 +1,0 @@
-#include "game/GameSettings.h"
-
-#include "platform/engine/SettingRules.h"
-
-using namespace Ostrel;
-
-// None built in: which outside servers a deployment asks for the time is its own choice.
-const Setting<std::vector<std::string>> GameSettings::networkTimeSources{
-    "networkTimeSources", {}, SettingRules::TimeSource()};

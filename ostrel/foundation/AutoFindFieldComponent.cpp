@@ -1,0 +1,3 @@
+#include "ostrel/foundation/AutoFindFieldComponent.h"
+
+OSTREL_REGISTER_TYPE(AutoFindFieldComponent);

@@ -1,0 +1,3 @@
+#include "ostrel/game/ADMgr1.h"
+
+OSTREL_REGISTER_TYPE(ForAOT::ADMgr1);

@@ -1,0 +1,147 @@
+#include "ostrel/platform/vcam/VirtualCamera.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/vcam/PipelineComponent.h"
+#include "ostrel/platform/vcam/VirtualCameraExtension.h"
+#include "ostrel/platform/vcam/detail/VirtualCameraRegistry.h"
+
+namespace Ostrel {
+
+OSTREL_REGISTER_TYPE(VirtualCamera);
+
+namespace {
+// Bit for bit: one compare of the whole value instead of one per float.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
+
+void VirtualCamera::Reflect(FieldVisitor& visitor) {
+    Component::Reflect(visitor);
+    visitor.Field("follow", follow);
+    visitor.Field("lens.orthographicSize", lens.orthographicSize);
+    visitor.Field("priority", priority);
+}
+
+void VirtualCamera::OnEnable() {
+    // Parts that went live before this camera did join it now.
+    const auto object = GetSceneObject();
+    for (const auto& component : object->GetComponents<PipelineComponent>()) {
+        if (component->IsActiveAndEnabled()) Join(component);
+    }
+    for (const auto& extension : object->GetComponents<VirtualCameraExtension>()) {
+        if (extension->IsActiveAndEnabled()) Join(extension);
+    }
+    hasPrevious_ = false;
+    transform_ = GetTransform();
+    VirtualCameraRegistry::Current().Add(Ref<VirtualCamera>::From(this));
+}
+
+void VirtualCamera::OnDisable() { VirtualCameraRegistry::Current().Remove(*this); }
+
+void VirtualCamera::OnDestroy() {
+    components_.clear();
+    extensions_.clear();
+    transform_.Reset();
+}
+
+void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
+    const auto same = [&](const StageEntry& e) { return e.component == component; };
+    if (std::find_if(components_.begin(), components_.end(), same) != components_.end()) return;
+    const PipelineStage stage = component->Stage();
+    const auto after =
+        std::find_if(components_.begin(), components_.end(), [&](const StageEntry& e) { return stage < e.stage; });
+    components_.insert(after, StageEntry{component, stage});
+}
+
+void VirtualCamera::Leave(const PipelineComponent& component) {
+    std::erase_if(components_, [&](const StageEntry& e) { return e.component.Raw() == &component; });
+}
+
+void VirtualCamera::Join(const Ref<VirtualCameraExtension>& extension) {
+    if (std::find(extensions_.begin(), extensions_.end(), extension) == extensions_.end()) {
+        extensions_.push_back(extension);
+    }
+}
+
+void VirtualCamera::Leave(const VirtualCameraExtension& extension) {
+    std::erase_if(extensions_, [&](const auto& e) { return e.Raw() == &extension; });
+}
+
+void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
+    const auto transform = GetTransform();
+    transform->SetPosition(position);
+    transform->SetRotation(rotation);
+    hasPrevious_ = true;
+}
+
+void VirtualCamera::RunComponent(std::size_t index, CameraState& state, float deltaTime) {
+    if (auto* component = components_[index].component.Get()) component->MutateState(*this, state, deltaTime);
+}
+
+void VirtualCamera::RunExtensions(PipelineStage stage, CameraState& state, float deltaTime) {
+    if (extensions_.empty()) return;
+    // By index: a hook may add or remove extensions.
+    for (std::size_t i = 0; i < extensions_.size(); ++i) {
+        if (auto* extension = extensions_[i].Get()) extension->PostPipelineStage(*this, stage, state, deltaTime);
+    }
+}
+
+const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
+    const long long frame = Time::FrameCount();
+    if (frame == updatedFrame_) return state_;
+    updatedFrame_ = frame;
+    return ComputeState(deltaTime, aspect);
+}
+
+const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
+    if (!hasPrevious_) deltaTime = -1;
+    hasPrevious_ = true;
+
+    Transform* transform = transform_.Get();
+    if (transform == nullptr) {
+        transform_ = GetTransform();
+        transform = transform_.Get();
+        if (transform == nullptr) return state_;  // destroyed
+    }
+    const Vector3 position = transform->Position();
+    const Quaternion rotation = transform->Rotation();
+    // Built in place: copying a state that the stages have just written field by field
+    // stalls on every store that the copy's wider loads cannot take over.
+    CameraState& state = state_;
+    state = CameraState{lens, position, rotation, {}, {}};
+    state.lens.aspect = aspect;
+
+    // By index: a stage may add or remove components and extensions. Without extensions (the
+    // usual rig) the components run in stage order with no stop between the stages; once one
+    // joins, the stops begin at the stage reached.
+    std::size_t next = 0;
+    PipelineStage reached = PipelineStage::Body;
+    while (extensions_.empty() && next < components_.size()) {
+        reached = components_[next].stage;
+        RunComponent(next++, state, deltaTime);
+    }
+    if (!extensions_.empty()) {
+        for (auto stage = static_cast<int>(reached); stage <= static_cast<int>(PipelineStage::Noise); ++stage) {
+            while (next < components_.size() && static_cast<int>(components_[next].stage) <= stage) {
+                RunComponent(next++, state, deltaTime);
+            }
+            RunExtensions(static_cast<PipelineStage>(stage), state, deltaTime);
+        }
+        RunExtensions(PipelineStage::Finalize, state, deltaTime);
+    }
+
+    // Written back only when the pipeline moved it: a camera at rest costs no writes, and a
+    // parented one keeps its local values exact.
+    if (!SameBits(state.rawPosition, position)) transform->SetPosition(state.rawPosition);
+    if (!SameBits(state.rawOrientation, rotation)) transform->SetRotation(state.rawOrientation);
+    return state;
+}
+
+}  // namespace Ostrel

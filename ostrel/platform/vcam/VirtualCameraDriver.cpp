@@ -1,0 +1,44 @@
+#include "ostrel/platform/vcam/VirtualCameraDriver.h"
+
+#include "ostrel/platform/engine/FieldVisitor.h"
+#include "ostrel/platform/engine/SceneObject.h"
+#include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/engine/Transform.h"
+#include "ostrel/platform/vcam/VirtualCamera.h"
+#include "ostrel/platform/vcam/detail/VirtualCameraRegistry.h"
+
+namespace Ostrel {
+
+OSTREL_REGISTER_TYPE(VirtualCameraDriver);
+
+void VirtualCameraDriver::Reflect(FieldVisitor& visitor) {
+    Component::Reflect(visitor);
+    visitor.Field("ignoreTimeScale", ignoreTimeScale);
+}
+
+const Ref<VirtualCamera>& VirtualCameraDriver::ActiveVirtualCamera() {
+    return VirtualCameraRegistry::Current().Active();
+}
+
+void VirtualCameraDriver::OnFrameEnd() {
+    if (!camera_) camera_ = GetComponent<Camera>();
+    Camera* camera = camera_.Get();
+    if (camera == nullptr) return;
+    VirtualCamera* vcam = ActiveVirtualCamera().Get();
+    if (vcam == nullptr) return;
+    const float deltaTime = ignoreTimeScale ? Time::UnscaledDeltaTime() : Time::DeltaTime();
+    const CameraState& state = vcam->UpdateState(deltaTime, camera->Aspect());
+    if (!transform_) transform_ = GetTransform();
+    Transform* transform = transform_.Get();
+    if (transform == nullptr) return;
+    transform->SetPosition(state.FinalPosition());
+    transform->SetRotation(state.FinalOrientation());
+    camera->orthographicSize = state.lens.orthographicSize;
+}
+
+void VirtualCameraDriver::OnDestroy() {
+    camera_.Reset();
+    transform_.Reset();
+}
+
+}  // namespace Ostrel

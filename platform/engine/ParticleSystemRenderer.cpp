@@ -1,7 +1,0 @@
-#include "platform/engine/ParticleSystemRenderer.h"
-
-namespace Ostrel {
-
-OSTREL_REGISTER_TYPE(ParticleSystemRenderer);
-
-}  // namespace Ostrel

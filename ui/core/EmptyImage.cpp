@@ -1,3 +1,0 @@
-#include "ui/core/EmptyImage.h"
-
-OSTREL_REGISTER_TYPE(Game::UI::Util::EmptyImage);
