@@ -134,7 +134,7 @@ struct PromiseCore : PromiseResult<T, Self> {
     ~PromiseCore() {
         // Destroyed before completing (its player went away): nothing will ever resume the waiter.
         TaskState<T>& state = State();
-        if (!state.done) {
+        if (!state.Quiet() && !state.done) [[unlikely]] {
             if (auto waiting = state.TakeWaiter()) waiting.destroy();
         }
     }
