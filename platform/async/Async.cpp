@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -52,19 +53,45 @@ AsyncScheduler::AsyncScheduler(Player& player) : player_(player), lastRunFrame_(
     player.AddPhaseHook(FramePhase::TaskWaits, [this] { Run(); });
 }
 
-AsyncScheduler::~AsyncScheduler() {
-    if (lastUsed.scheduler == this) lastUsed = {};
-    // Suspended coroutines will never resume: free their frames (and their waiters'), in the
-    // order they were suspended.
-    std::vector<PlacedWait> others;
-    others.reserve(frameWaits_.size() + timeWaits_.size());
-    for (const FrameWait& w : frameWaits_) others.push_back({w.place, w.waiting});
-    for (const TimeWait& w : timeWaits_) others.push_back({w.place, w.waiting});
-    std::sort(others.begin(), others.end(), AskedFirst);
+void AsyncScheduler::TakeDue(long long frame, double now) {
+    std::size_t kept = 0;
+    for (const FrameWait& w : frameWaits_) {
+        if (frame < w.frame) {
+            frameWaits_[kept++] = w;
+        } else {
+            due_.push_back({w.place, w.waiting});
+        }
+    }
+    frameWaits_.resize(kept);
+    const auto times = static_cast<std::ptrdiff_t>(due_.size());
+    while (!timeWaits_.empty() && Time::HasPassed(now, timeWaits_.front().until)) {
+        std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
+        due_.push_back({timeWaits_.back().place, timeWaits_.back().waiting});
+        timeWaits_.pop_back();
+    }
+    std::sort(due_.begin() + times, due_.end(), AskedFirst);
+    std::inplace_merge(due_.begin(), due_.begin() + times, due_.end(), AskedFirst);
+}
+
+// Waits asked meanwhile are due from the next phase on; the due ones go in the order they
+// were asked for, whatever their kind.
+template <class Act>
+void AsyncScheduler::HandOut(Act act) {
     work_.Swap(next_);
-    frameWaits_.clear();
-    timeWaits_.clear();
-    InAskedOrder(nextAsked_, work_, others, [](std::coroutine_handle<> waiting) { waiting.destroy(); });
+    const std::uint64_t first = std::exchange(nextAsked_, nextAsked_ + work_.Size());
+    InAskedOrder(first, work_, due_, act);
+    work_.Clear();
+    due_.clear();
+}
+
+AsyncScheduler::~AsyncScheduler() {
+    // Suspended coroutines will never resume: free their frames (and their waiters'), in the
+    // order they were suspended. A frame freed may ask for a wait of its own, freed in turn.
+    while (PendingCount() != 0) {
+        TakeDue(std::numeric_limits<long long>::max(), std::numeric_limits<double>::infinity());
+        HandOut([](std::coroutine_handle<> waiting) { waiting.destroy(); });
+    }
+    if (lastUsed.scheduler == this) lastUsed = {};
 }
 
 // No call and no register to save where the current player's scheduler is the one remembered.
@@ -106,38 +133,12 @@ void AsyncScheduler::WaitSeconds(std::coroutine_handle<> waiting, double seconds
     std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
 }
 
-void AsyncScheduler::TakeDue(long long frame, double now) {
-    std::size_t kept = 0;
-    for (const FrameWait& w : frameWaits_) {
-        if (frame < w.frame) {
-            frameWaits_[kept++] = w;
-        } else {
-            due_.push_back({w.place, w.waiting});
-        }
-    }
-    frameWaits_.resize(kept);
-    const auto times = static_cast<std::ptrdiff_t>(due_.size());
-    while (!timeWaits_.empty() && Time::HasPassed(now, timeWaits_.front().until)) {
-        std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
-        due_.push_back({timeWaits_.back().place, timeWaits_.back().waiting});
-        timeWaits_.pop_back();
-    }
-    std::sort(due_.begin() + times, due_.end(), AskedFirst);
-    std::inplace_merge(due_.begin(), due_.begin() + times, due_.end(), AskedFirst);
-}
-
 void AsyncScheduler::Run() {
     const long long frame = player_.FrameCount();
     lastRunFrame_ = frame;
     if (PendingCount() == 0) return;
     if (!frameWaits_.empty() || !timeWaits_.empty()) TakeDue(frame, Time::TimeSinceStart());
-    // Waits asked while resuming are due from the next phase on; the due ones resume in the
-    // order they were asked for, whatever their kind.
-    work_.Swap(next_);
-    const std::uint64_t first = std::exchange(nextAsked_, nextAsked_ + work_.Size());
-    InAskedOrder(first, work_, due_, [](std::coroutine_handle<> waiting) { waiting.resume(); });
-    work_.Clear();
-    due_.clear();
+    HandOut([](std::coroutine_handle<> waiting) { waiting.resume(); });
 }
 
 namespace Async {

@@ -64,7 +64,11 @@ private:
     // Once this frame's phase has run, one frame on is the next phase; before it, no frame is.
     bool DueInNextPhase(int frames, long long frame) const { return frames <= (lastRunFrame_ == frame ? 1 : 0); }
     void Run();
+    // Moves the frame and timed waits due by then to due_, in the order they were asked for.
     void TakeDue(long long frame, double now);
+    // Hands the next-phase waits and due_ to act, in the order they were asked for.
+    template <class Act>
+    void HandOut(Act act);
 
     const Player& player_;
     long long lastRunFrame_;

@@ -122,6 +122,25 @@ TEST_F(TaskTest, WaitsAskedAtAnyStepOfTheFrameResumeInTheOrderTheyWereAskedFor) 
                                                "two frames@3", "update frame@3", "update soon@3", "again@3"}));
 }
 
+// Far more waits than the lists start with room for, asked before the phase and within it.
+TEST_F(TaskTest, ThousandsOfWaitsInOnePhaseAllResumeInOrder) {
+    constexpr int count = 3000;
+    std::vector<int> order;
+    auto wait = [&](int i) -> Task<> {
+        co_await Async::Yield();
+        order.push_back(i);
+        co_await Async::DelayFrame(1);
+        order.push_back(-i);
+    };
+    std::vector<Task<>> tasks;
+    for (int i = 1; i <= count; ++i) tasks.push_back(wait(i));
+    Step(2);
+    std::vector<int> expected;
+    for (int i = 1; i <= count; ++i) expected.push_back(i);
+    for (int i = 1; i <= count; ++i) expected.push_back(-i);
+    EXPECT_EQ(order, expected);
+}
+
 // Teardown frees what is still suspended in the order it was suspended, whatever the wait.
 TEST_F(TaskTest, TeardownFreesSuspendedFramesInTheOrderTheyWereSuspended) {
     std::vector<std::string> freed;
@@ -145,6 +164,37 @@ TEST_F(TaskTest, TeardownFreesSuspendedFramesInTheOrderTheyWereSuspended) {
     player.reset();
     EXPECT_EQ(freed,
               (std::vector<std::string>{"frame", "timed", "three frames", "yield", "timed sooner", "frame again"}));
+}
+
+// A frame freed at teardown may start a wait of its own: that one is freed too (LeakSanitizer
+// checks), and a later player's waits go to its own scheduler.
+TEST_F(TaskTest, WaitsAskedWhileTearingDownAreFreedToo) {
+    int freed = 0;
+    struct OnFree {
+        std::function<void()> run;
+        ~OnFree() { run(); }
+    };
+    auto inner = [&]() -> Task<> {
+        const OnFree note{[&] { ++freed; }};
+        co_await Async::DelayFrame(1);
+    };
+    auto outer = [&]() -> Task<> {
+        const OnFree note{[&] {
+            inner().Forget();
+            ++freed;
+        }};
+        co_await Async::DelayFrame(1);
+    };
+    const Task<> started = Async::Yield();
+    Step();
+    outer().Forget();
+    player.reset();
+    EXPECT_EQ(freed, 2);
+
+    player = std::make_unique<Player>(MakeOptions());
+    const Task<> later = Async::DelayFrame(1);
+    Step();
+    EXPECT_TRUE(later.IsCompleted());
 }
 
 TEST_F(TaskTest, ExceptionsReachTheAwaiterAndForgetLogsUnobservedOnes) {
