@@ -9,7 +9,7 @@
 namespace Ostrel::Detail {
 
 // Waiting coroutines in the order they were added. There is always room for one more, so that
-// an add, inlined into every awaiter, is a store and a compare, and growing happens after it.
+// an add is a store and a compare on the awaiters' hot path, and growing happens after it.
 class HandleList {
 public:
     HandleList()
