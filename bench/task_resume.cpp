@@ -281,9 +281,9 @@ BENCHMARK(BM_CallbackRace)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     return OstrelBench::RunWithRatios(argc, argv,
-                                      {{"BM_ResumeTasksInOneFrame", "BM_CallbacksFromVector", 3.0},
-                                       {"BM_ResumeDirectAwaiterTasks", "BM_CallbacksFromVector", 3.0},
-                                       {"BM_TaskFullCycle", "BM_CallbackFullCycle", 3.0},
+                                      {{"BM_ResumeTasksInOneFrame", "BM_CallbacksFromVector", 2.0},
+                                       {"BM_ResumeDirectAwaiterTasks", "BM_CallbacksFromVector", 2.0},
+                                       {"BM_TaskFullCycle", "BM_CallbackFullCycle", 2.0},
                                        {"BM_TaskChainOfThree", "BM_CallbackChainOfThree", 3.0},
                                        {"BM_TimedWaitsPending", "BM_CallbackTimerQueue", 3.0},
                                        {"BM_WhenAny", "BM_CallbackRace", 3.0}});

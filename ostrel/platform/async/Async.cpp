@@ -13,43 +13,103 @@ namespace Ostrel {
 namespace {
 // Orders the heap of timed waits so that the earliest is at its front.
 constexpr auto LaterFirst = [](const auto& a, const auto& b) {
-    return a.until != b.until ? a.until > b.until : a.order > b.order;
+    return a.until != b.until ? a.until > b.until : a.place.order > b.place.order;
 };
+constexpr auto AskedFirst = [](const auto& a, const auto& b) { return a.place.order < b.place.order; };
+
+// Hands every wait to act in the order they were asked for: batch holds the next-phase waits
+// from the first-th asked on, others the rest, sorted by their order.
+template <class Wait, class Act>
+void InAskedOrder(std::uint64_t first, const Detail::HandleList& batch, const std::vector<Wait>& others, Act act) {
+    std::size_t other = 0;
+    if (others.empty()) [[likely]] {
+        for (const std::coroutine_handle<> waiting : batch) act(waiting);
+        return;
+    }
+    for (std::size_t i = 0; i < batch.Size(); ++i) {
+        while (other < others.size() && others[other].place.nextBefore <= first + i) act(others[other++].waiting);
+        act(batch[i]);
+    }
+    for (; other < others.size(); ++other) act(others[other].waiting);
+}
+
 }  // namespace
 
 namespace Detail {
 void ReportUnobserved(std::exception_ptr error) { Player::ReportException(std::move(error)); }
 }  // namespace Detail
 
-AsyncScheduler::AsyncScheduler(Player& player) : player_(player) {
+// Made in a frame's update (its phase still to come) or later in the frame: either way the
+// last phase counts as an earlier frame's.
+AsyncScheduler::AsyncScheduler(Player& player) : player_(player), lastRunFrame_(player.FrameCount() - 1) {
+    player.scheduler_ = this;
     player.AddPhaseHook(FramePhase::TaskWaits, [this] { Run(); });
+}
+
+void AsyncScheduler::TakeDue(long long frame, double now) {
+    std::size_t kept = 0;
+    for (const FrameWait& w : frameWaits_) {
+        if (frame < w.frame) {
+            frameWaits_[kept++] = w;
+        } else {
+            due_.push_back({w.place, w.waiting});
+        }
+    }
+    frameWaits_.resize(kept);
+    const auto times = static_cast<std::ptrdiff_t>(due_.size());
+    while (!timeWaits_.empty() && Time::HasPassed(now, timeWaits_.front().until)) {
+        std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
+        due_.push_back({timeWaits_.back().place, timeWaits_.back().waiting});
+        timeWaits_.pop_back();
+    }
+    std::sort(due_.begin() + times, due_.end(), AskedFirst);
+    std::inplace_merge(due_.begin(), due_.begin() + times, due_.end(), AskedFirst);
+}
+
+// Waits asked meanwhile are due from the next phase on; the due ones go in the order they
+// were asked for, whatever their kind.
+template <class Act>
+void AsyncScheduler::HandOut(Act act) {
+    work_.Swap(next_);
+    const std::uint64_t first = std::exchange(nextAsked_, nextAsked_ + work_.Size());
+    InAskedOrder(first, work_, due_, act);
+    work_.Clear();
+    due_.clear();
 }
 
 AsyncScheduler::~AsyncScheduler() {
     // Suspended coroutines will never resume: free their frames (and their waiters'), in the
-    // order they were suspended.
-    std::vector<std::pair<std::uint64_t, std::coroutine_handle<>>> pending;
-    pending.reserve(PendingCount());
-    for (const FrameWait& w : frameWaits_) pending.emplace_back(w.order, w.waiting);
-    for (const TimeWait& w : timeWaits_) pending.emplace_back(w.order, w.waiting);
-    frameWaits_.clear();
-    timeWaits_.clear();
-    std::sort(pending.begin(), pending.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [order, waiting] : pending) waiting.destroy();
+    // order they were suspended. A frame freed may ask for a wait of its own, freed in turn.
+    while (PendingCount() != 0) {
+        TakeDue(std::numeric_limits<long long>::max(), std::numeric_limits<double>::infinity());
+        HandOut([](std::coroutine_handle<> waiting) { waiting.destroy(); });
+    }
+    if (player_.scheduler_ == this) player_.scheduler_ = nullptr;
 }
 
-AsyncScheduler& AsyncScheduler::Current() { return Player::Current().Service<AsyncScheduler>(); }
+// No call and no register to save where the wait is due in the next phase.
+void AsyncScheduler::WaitFramesOn(Player& player, std::coroutine_handle<> waiting, int frames) {
+    AsyncScheduler* const scheduler = player.scheduler_;
+    if (scheduler != nullptr && scheduler->DueInNextPhase(frames, player.FrameCount())) [[likely]] {
+        scheduler->next_.Push(waiting);
+        return;
+    }
+    WaitFramesLookingUp(player, waiting, frames);
+}
 
-void AsyncScheduler::WaitFramesOnCurrent(std::coroutine_handle<> waiting, int frames) {
-    Current().WaitFrames(waiting, frames);
+void AsyncScheduler::WaitFramesLookingUp(Player& player, std::coroutine_handle<> waiting, int frames) {
+    player.Service<AsyncScheduler>().WaitFrames(waiting, frames);
 }
 void AsyncScheduler::WaitSecondsOnCurrent(std::coroutine_handle<> waiting, double seconds) {
     Current().WaitSeconds(waiting, seconds);
 }
-void AsyncScheduler::WaitNextPhaseOnCurrent(std::coroutine_handle<> waiting) { Current().WaitNextPhase(waiting); }
 
 void AsyncScheduler::WaitFrames(std::coroutine_handle<> waiting, int frames) {
-    frameWaits_.push_back({waiting, player_.FrameCount() + (frames > 0 ? frames : 0), nextOrder_++});
+    if (DueInNextPhase(frames, player_.FrameCount())) {
+        WaitNextPhase(waiting);
+        return;
+    }
+    frameWaits_.push_back({waiting, player_.FrameCount() + frames, NextPlace()});
 }
 
 void AsyncScheduler::WaitSeconds(std::coroutine_handle<> waiting, double seconds) {
@@ -60,54 +120,16 @@ void AsyncScheduler::WaitSeconds(std::coroutine_handle<> waiting, double seconds
         WaitNextPhase(waiting);
         return;
     }
-    timeWaits_.push_back({Time::TimeSinceStart() + length, nextOrder_++, waiting});
+    timeWaits_.push_back({Time::TimeSinceStart() + length, NextPlace(), waiting});
     std::push_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
 }
 
-void AsyncScheduler::WaitNextPhase(std::coroutine_handle<> waiting) {
-    frameWaits_.push_back({waiting, std::numeric_limits<long long>::min(), nextOrder_++});
-}
-
-void AsyncScheduler::PopDueTimes(double now) {
-    dueTimes_.clear();
-    while (!timeWaits_.empty() && Time::HasPassed(now, timeWaits_.front().until)) {
-        std::pop_heap(timeWaits_.begin(), timeWaits_.end(), LaterFirst);
-        dueTimes_.push_back(timeWaits_.back());
-        timeWaits_.pop_back();
-    }
-    std::sort(dueTimes_.begin(), dueTimes_.end(),
-              [](const TimeWait& a, const TimeWait& b) { return a.order < b.order; });
-}
-
 void AsyncScheduler::Run() {
-    if (frameWaits_.empty() && timeWaits_.empty()) return;
     const long long frame = player_.FrameCount();
-    PopDueTimes(Time::TimeSinceStart());
-    // Waits added while resuming land in frameWaits_ (or the heap) and are due from the next
-    // phase on; the due ones resume in the order they were asked for, whatever their kind.
-    work_.swap(frameWaits_);
-    std::size_t kept = 0;
-    std::size_t nextTime = 0;
-    for (std::size_t i = 0; i < work_.size(); ++i) {
-        const FrameWait w = work_[i];
-        if (frame < w.frame) {
-            work_[kept++] = w;
-            continue;
-        }
-        while (nextTime < dueTimes_.size() && dueTimes_[nextTime].order < w.order)
-            dueTimes_[nextTime++].waiting.resume();
-        w.waiting.resume();
-    }
-    for (; nextTime < dueTimes_.size(); ++nextTime) dueTimes_[nextTime].waiting.resume();
-    dueTimes_.clear();
-    work_.resize(kept);
-    if (frameWaits_.empty()) {
-        frameWaits_.swap(work_);
-    } else {
-        work_.insert(work_.end(), frameWaits_.begin(), frameWaits_.end());
-        frameWaits_.swap(work_);
-        work_.clear();
-    }
+    lastRunFrame_ = frame;
+    if (PendingCount() == 0) return;
+    if (!frameWaits_.empty() || !timeWaits_.empty()) TakeDue(frame, Time::TimeSinceStart());
+    HandOut([](std::coroutine_handle<> waiting) { waiting.resume(); });
 }
 
 namespace Async {

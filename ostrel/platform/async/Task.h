@@ -52,18 +52,13 @@ public:
 
     // Nothing will await this task: an exception it ends with goes to the engine log.
     void Forget() {
-        if (!state_) return;
-        state_->forgotten = true;
-        if (state_->done && state_->error && !state_->observed) {
-            state_->observed = true;
-            Detail::ReportUnobserved(state_->error);
-        }
+        if (state_) state_->Forget();
     }
 
     bool await_ready() const noexcept { return !state_ || state_->done; }
     void await_suspend(std::coroutine_handle<> waiting) {
-        if (state_->continuation) throw TaskAlreadyAwaitedError();
-        state_->continuation = waiting;
+        if (state_->HasWaiter()) throw TaskAlreadyAwaitedError();
+        state_->SetWaiter(waiting);
     }
     T await_resume() {
         if (!state_) throw EngineError("awaited an empty task");
@@ -94,11 +89,11 @@ struct TaskAccess {
     static Task<T> Ready(std::exception_ptr error, U&&... value) {
         auto state = StateRef<T>::Adopt(NewTaskState<T>());
         if (error) {
-            state->error = std::move(error);
+            state->Fail(std::move(error));
         } else if constexpr (!std::is_void_v<T>) {
             state->value.emplace(std::forward<U>(value)...);
         }
-        state->done = true;
+        state->Complete();
         return Task<T>(std::move(state));
     }
 };
@@ -139,8 +134,8 @@ struct PromiseCore : PromiseResult<T, Self> {
     ~PromiseCore() {
         // Destroyed before completing (its player went away): nothing will ever resume the waiter.
         TaskState<T>& state = State();
-        if (!state.done) {
-            if (auto waiting = std::exchange(state.continuation, {})) waiting.destroy();
+        if (!state.Quiet() && !state.done) [[unlikely]] {
+            if (auto waiting = state.TakeWaiter()) waiting.destroy();
         }
     }
 
@@ -153,20 +148,21 @@ struct PromiseCore : PromiseResult<T, Self> {
     std::suspend_never initial_suspend() noexcept { return {}; }
 
     struct FinalAwaiter {
-        bool nobodyWaits;
-        // Nobody awaits: the frame runs off its end and is freed in place, with no indirect call.
-        bool await_ready() const noexcept { return nobodyWaits; }
+        bool quiet;
+        // Nobody awaits and nothing failed: the frame runs off its end and is freed in place,
+        // with no indirect call.
+        bool await_ready() const noexcept { return quiet; }
         std::coroutine_handle<> await_suspend(std::coroutine_handle<Self> self) noexcept {
-            const std::coroutine_handle<> next = StateOfFrame(self.address())->TakeContinuation();
+            const std::coroutine_handle<> next = StateOfFrame(self.address())->Complete();
             self.destroy();
-            return next;
+            return next ? next : std::noop_coroutine();
         }
         void await_resume() const noexcept {}
     };
     FinalAwaiter final_suspend() noexcept {
         TaskState<T>& state = State();
         state.done = true;
-        return {!state.continuation};
+        return {state.Quiet()};
     }
     void unhandled_exception() { State().Fail(std::current_exception()); }
 };
@@ -209,7 +205,7 @@ public:
     // and with it whatever waits on that one, without resuming them.
     void Abandon() {
         if (state_->done) return;
-        if (auto waiting = std::exchange(state_->continuation, {})) waiting.destroy();
+        if (auto waiting = state_->TakeWaiter()) waiting.destroy();
     }
 
     bool SetException(std::exception_ptr error) {
@@ -223,7 +219,7 @@ private:
     // Resumes the waiter, if any, here and now.
     void Resume() {
         auto keep = state_;
-        if (auto next = keep->TakeContinuation()) next.resume();
+        if (auto next = keep->Complete()) next.resume();
     }
     Detail::StateRef<T> state_;
 };

@@ -19,6 +19,7 @@
 
 namespace Ostrel {
 
+class AsyncScheduler;
 class Component;
 class Scene;
 class SceneObject;
@@ -98,6 +99,9 @@ public:
     // objects at hand tests them only when this has changed.
     std::uint64_t DestructionCount() const noexcept { return destructions_; }
     void SetFixedDeltaTime(double seconds) { options_.fixedDeltaTime = seconds; }
+    // This player's async scheduler once it is made (else null): every wait reaches it, so it
+    // is kept at hand rather than looked up among the services.
+    AsyncScheduler* Scheduler() const noexcept { return scheduler_; }
 
     // A per-player service, made on first use and destroyed with the player.
     template <class S>
@@ -135,6 +139,7 @@ private:
     friend class Instantiator;
     friend class RoutineHandle;
     friend class DateTime;
+    friend class AsyncScheduler;
 
     struct CallbackList {
         std::vector<Component*> items;
@@ -220,6 +225,7 @@ private:
     std::vector<TransferWatch> transferWatches_;
     std::vector<std::shared_ptr<void>> services_;
     std::vector<void*> serviceSlots_;
+    AsyncScheduler* scheduler_ = nullptr;
 };
 
 }  // namespace Ostrel

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ostrel/platform/async/Async.h"
@@ -83,6 +85,118 @@ TEST_F(TaskTest, DueWaitsResumeInTheOrderTheyWereAskedForWhateverTheirKind) {
     EXPECT_EQ(order, (std::vector<std::string>{"frame", "soon", "yield", "middle", "late"}));
 }
 
+// Waits asked between frames, in a component's update (before that frame's phase) and by
+// coroutines the phase resumes land in different lists; those due together still resume in the
+// order they were asked for.
+TEST_F(TaskTest, WaitsAskedAtAnyStepOfTheFrameResumeInTheOrderTheyWereAskedFor) {
+    std::vector<std::string> order;
+    auto wait = [&](std::string name, Task<> delay, std::string then = {}) -> Task<> {
+        co_await delay;
+        order.push_back(name + "@" + std::to_string(Time::FrameCount()));
+        if (!then.empty()) {
+            co_await Async::DelayFrame(1);
+            order.push_back(then + "@" + std::to_string(Time::FrameCount()));
+        }
+    };
+    struct Asker : Component {
+        OSTREL_OBJECT(Asker, Component)
+    public:
+        std::function<void()> ask;
+        void OnFrame() override { std::exchange(ask, {})(); }
+    };
+    std::vector<Task<>> tasks{Async::Yield()};
+    Step();  // frame 1's phase has run
+    tasks.push_back(wait("frame", Async::DelayFrame(1), "again"));
+    tasks.push_back(wait("two frames", Async::DelayFrame(2)));
+    tasks.push_back(wait("soon", Async::Delay(10)));
+    tasks.push_back(wait("yield", Async::Yield()));
+    const Ref<Asker> asker = SceneObject::Create("asker")->AddComponent<Asker>();
+    asker->ask = [&] {
+        tasks.push_back(wait("update frame", Async::DelayFrame(1)));
+        tasks.push_back(wait("update yield", Async::Yield()));
+        tasks.push_back(wait("update soon", Async::Delay(10)));
+        tasks.push_back(wait("update zero", Async::DelayFrame(0)));
+    };
+    Step(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"frame@2", "soon@2", "yield@2", "update yield@2", "update zero@2",
+                                               "two frames@3", "update frame@3", "update soon@3", "again@3"}));
+}
+
+// Far more waits than the lists start with room for, asked before the phase and within it.
+TEST_F(TaskTest, ThousandsOfWaitsInOnePhaseAllResumeInOrder) {
+    constexpr int count = 3000;
+    std::vector<int> order;
+    auto wait = [&](int i) -> Task<> {
+        co_await Async::Yield();
+        order.push_back(i);
+        co_await Async::DelayFrame(1);
+        order.push_back(-i);
+    };
+    std::vector<Task<>> tasks;
+    for (int i = 1; i <= count; ++i) tasks.push_back(wait(i));
+    Step(2);
+    std::vector<int> expected;
+    for (int i = 1; i <= count; ++i) expected.push_back(i);
+    for (int i = 1; i <= count; ++i) expected.push_back(-i);
+    EXPECT_EQ(order, expected);
+}
+
+// Teardown frees what is still suspended in the order it was suspended, whatever the wait.
+TEST_F(TaskTest, TeardownFreesSuspendedFramesInTheOrderTheyWereSuspended) {
+    std::vector<std::string> freed;
+    struct Note {
+        std::vector<std::string>& freed;
+        std::string name;
+        ~Note() { freed.push_back(name); }
+    };
+    auto wait = [&](std::string name, Task<> delay) -> Task<> {
+        const Note note{freed, std::move(name)};
+        co_await delay;
+    };
+    const Task<> started = Async::Yield();
+    Step();
+    wait("frame", Async::DelayFrame(1)).Forget();
+    wait("timed", Async::Delay(1000)).Forget();
+    wait("three frames", Async::DelayFrame(3)).Forget();
+    wait("yield", Async::Yield()).Forget();
+    wait("timed sooner", Async::Delay(500)).Forget();
+    wait("frame again", Async::DelayFrame(1)).Forget();
+    player.reset();
+    EXPECT_EQ(freed,
+              (std::vector<std::string>{"frame", "timed", "three frames", "yield", "timed sooner", "frame again"}));
+}
+
+// A frame freed at teardown may start a wait of its own: that one is freed too (LeakSanitizer
+// checks), and a later player's waits go to its own scheduler.
+TEST_F(TaskTest, WaitsAskedWhileTearingDownAreFreedToo) {
+    int freed = 0;
+    struct OnFree {
+        std::function<void()> run;
+        ~OnFree() { run(); }
+    };
+    auto inner = [&]() -> Task<> {
+        const OnFree note{[&] { ++freed; }};
+        co_await Async::DelayFrame(1);
+    };
+    auto outer = [&]() -> Task<> {
+        const OnFree note{[&] {
+            inner().Forget();
+            ++freed;
+        }};
+        co_await Async::DelayFrame(1);
+    };
+    const Task<> started = Async::Yield();
+    Step();
+    outer().Forget();
+    player.reset();
+    EXPECT_EQ(freed, 2);
+
+    player = std::make_unique<Player>(MakeOptions());
+    const Task<> later = Async::DelayFrame(1);
+    Step();
+    EXPECT_TRUE(later.IsCompleted());
+}
+
 TEST_F(TaskTest, ExceptionsReachTheAwaiterAndForgetLogsUnobservedOnes) {
     auto failing = []() -> Task<int> {
         co_await Async::Yield();
@@ -104,6 +218,48 @@ TEST_F(TaskTest, ExceptionsReachTheAwaiterAndForgetLogsUnobservedOnes) {
     forgotten.Forget();
     Step();
     EXPECT_EQ(log->Errors(), (std::vector<std::string>{"load failed"}));
+}
+
+// A failure handed to an awaiter is not logged; one that nobody observes is logged once: at the
+// failure when the task was forgotten, at Forget when it failed before, else when its last task goes.
+TEST_F(TaskTest, CompletionSourceFailuresAreLoggedOnceUnlessAnAwaiterTakesThem) {
+    struct Case {
+        const char* name;
+        bool awaited;
+        bool forgottenBefore;
+        bool forgottenAfter;
+        std::size_t logged;
+    };
+    const Case cases[] = {
+        {"awaited", true, false, false, 0},
+        {"dropped", false, false, false, 1},
+        {"forgotten before", false, true, false, 1},
+        {"forgotten after", false, false, true, 1},
+    };
+    for (const Case& c : cases) {
+        log->Clear();
+        std::string caught;
+        {
+            TaskCompletionSource<int> source;
+            Task<int> task = source.GetTask();
+            Task<> awaiter;
+            if (c.awaited) {
+                awaiter = [](Task<int> failing, std::string& out) -> Task<> {
+                    try {
+                        co_await failing;
+                    } catch (const std::exception& e) {
+                        out = e.what();
+                    }
+                }(task, caught);
+            }
+            if (c.forgottenBefore) task.Forget();
+            source.SetException(std::make_exception_ptr(std::runtime_error("lost")));
+            if (c.forgottenAfter) task.Forget();
+            EXPECT_TRUE(task.IsCompleted()) << c.name;
+            EXPECT_EQ(caught, c.awaited ? "lost" : "") << c.name;
+        }
+        EXPECT_EQ(log->Errors().size(), c.logged) << c.name;
+    }
 }
 
 TEST_F(TaskTest, ReadyMadeTasksAreFinishedAndFailuresBehaveLikeAFailedCoroutine) {

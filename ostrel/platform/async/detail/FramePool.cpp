@@ -24,6 +24,9 @@ constexpr bool Pooled() { return true; }
 
 constexpr std::size_t BlocksPerChunk = 1024;
 constexpr std::size_t MaskWords = BlocksPerChunk / 64;
+// Chunks start on a cache line: a block whose size is a multiple of it (a small frame with its
+// task's state) then never straddles two.
+constexpr std::align_val_t ChunkAlignment{64};
 
 // Set once this thread's pool is gone: frames freed later (static destruction) are left to
 // the end of the process, as their chunks may be gone.
@@ -53,7 +56,7 @@ public:
         Flush(give_);
         // Chunks with blocks still alive at thread exit are left for the process's end.
         for (const Chunk& chunk : chunks_) {
-            if (chunk.freeCount == BlocksPerChunk) ::operator delete(chunk.memory);
+            if (chunk.freeCount == BlocksPerChunk) ::operator delete(chunk.memory, ChunkAlignment);
         }
     }
 
@@ -132,7 +135,7 @@ private:
         Chunk chunk;
         chunk.free.fill(~std::uint64_t{0});
         chunks_.reserve(chunks_.size() + 1);  // so that the insert below cannot throw
-        chunk.memory = static_cast<char*>(::operator new(BlocksPerChunk* blockSize_));
+        chunk.memory = static_cast<char*>(::operator new(BlocksPerChunk* blockSize_, ChunkAlignment));
         const auto at =
             std::upper_bound(chunks_.begin(), chunks_.end(), chunk.memory,
                              [](const char* p, const Chunk& c) { return std::less<const char*>{}(p, c.memory); });
@@ -186,8 +189,7 @@ Pool& ThreadPool() {
 
 }  // namespace
 
-void* FramePool::AllocateSlowly(std::size_t size) {
-    const std::size_t index = PoolClassOf(size);
+void* FramePool::AllocateSlowly(std::size_t index, std::size_t size) {
     if (!Pooled() || index >= PoolClasses) return ::operator new(size);
     CachedWord& take = poolCaches[index].take;
     if (take.bits == 0) {
@@ -199,14 +201,12 @@ void* FramePool::AllocateSlowly(std::size_t size) {
     return take.base + bit * PoolBlockSize(index);
 }
 
-void FramePool::ReleaseSlowly(void* frame, std::size_t size) noexcept {
-    const std::size_t index = PoolClassOf(size);
+void FramePool::ReleaseSlowly(void* frame, std::size_t index) noexcept {
     if (!Pooled() || index >= PoolClasses) {
         ::operator delete(frame);
         return;
     }
-    WordCache& cache = poolCaches[index];
-    if (GiveToWord(cache.take, frame, index) || GiveToWord(cache.give, frame, index)) return;
+    if (GiveToCachedWord(frame, index)) return;
     if (poolGone) return;  // its chunk may be gone with the pool; the process is ending
     ThreadPool().Class(index).Give(static_cast<char*>(frame));
 }

@@ -50,9 +50,18 @@ inline std::size_t PoolIndexOf(std::size_t offset, std::size_t index) {
 // frames come from the heap, so frame misuse stays visible.
 class FramePool {
 public:
-    static void* Allocate(std::size_t size) {
-#if !defined(__SANITIZE_ADDRESS__)
+    // A block's size class: PoolClasses for blocks too large for the pool.
+    static constexpr std::size_t ClassOf(std::size_t size) {
         const std::size_t index = PoolClassOf(size);
+        return index < PoolClasses ? index : PoolClasses;
+    }
+
+    static void* Allocate(std::size_t size) { return AllocateInClass(ClassOf(size), size); }
+    static void Release(void* frame, std::size_t size) noexcept { ReleaseInClass(frame, ClassOf(size)); }
+
+    // The same for a class already known (ClassOf(size)).
+    static void* AllocateInClass(std::size_t index, std::size_t size) {
+#if !defined(__SANITIZE_ADDRESS__)
         if (index < PoolClasses) [[likely]] {
             CachedWord& take = poolCaches[index].take;
             if (take.bits != 0) [[likely]] {
@@ -62,38 +71,46 @@ public:
             }
         }
 #endif
-        return AllocateSlowly(size);
+        return AllocateSlowly(index, size);
     }
 
-    static void Release(void* frame, std::size_t size) noexcept {
+    static void ReleaseInClass(void* frame, std::size_t index) noexcept {
 #if !defined(__SANITIZE_ADDRESS__)
-        const std::size_t index = PoolClassOf(size);
-        if (index < PoolClasses) [[likely]] {
-            WordCache& cache = poolCaches[index];
-            if (GiveToWord(cache.take, frame, index) || GiveToWord(cache.give, frame, index)) [[likely]]
-                return;
-        }
+        if (index < PoolClasses && GiveToCachedWord(frame, index)) [[likely]]
+            return;
 #endif
-        ReleaseSlowly(frame, size);
+        ReleaseSlowly(frame, index);
     }
 
     // Under AddressSanitizer, pools this thread's frames after all: for the pool's own tests.
     static void PoolThisThread() noexcept;
 
 private:
-    // Answers whether block lies in the cached word, setting its bit if so.
-    static bool GiveToWord(CachedWord& word, const void* block, std::size_t index) {
-        // Below the word, the difference wraps round to a large number.
-        const std::uintptr_t offset =
-            reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(word.base);
-        if (offset >= 64 * PoolBlockSize(index) || word.base == nullptr) return false;
-        word.bits |= std::uint64_t{1} << PoolIndexOf(offset, index);
+    // Answers whether frame lies in one of its class's cached words, setting its bit if so.
+    static bool GiveToCachedWord(const void* frame, std::size_t index) {
+        WordCache& cache = poolCaches[index];
+        CachedWord* word = &cache.take;
+        std::uintptr_t offset = OffsetIn(*word, frame);
+        if (!Holds(*word, offset, index)) {
+            word = &cache.give;
+            offset = OffsetIn(*word, frame);
+            if (!Holds(*word, offset, index)) return false;
+        }
+        word->bits |= std::uint64_t{1} << PoolIndexOf(offset, index);
         return true;
     }
 
+    // Below the word, the difference wraps round to a large number.
+    static std::uintptr_t OffsetIn(const CachedWord& word, const void* block) {
+        return reinterpret_cast<std::uintptr_t>(block) - reinterpret_cast<std::uintptr_t>(word.base);
+    }
+    static bool Holds(const CachedWord& word, std::uintptr_t offset, std::size_t index) {
+        return offset < 64 * PoolBlockSize(index) && word.base != nullptr;
+    }
+
     // Everything the inlined cases leave: other sizes, empty or missed words, the heap.
-    static void* AllocateSlowly(std::size_t size);
-    static void ReleaseSlowly(void* frame, std::size_t size) noexcept;
+    static void* AllocateSlowly(std::size_t index, std::size_t size);
+    static void ReleaseSlowly(void* frame, std::size_t index) noexcept;
 };
 
 // Standard allocator over the pool, for the shared states of tasks.

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
@@ -17,44 +18,96 @@ namespace Ostrel::Detail {
 
 void ReportUnobserved(std::exception_ptr error);
 
+// How a task failed, kept out of its state: failures are rare, and the state's header then fits
+// with a small frame into one cache line. It holds the waiter from the failure until the task
+// completes, as the failure takes the waiter's place in the state.
+struct TaskFailure {
+    std::exception_ptr error;
+    std::coroutine_handle<> waiting;
+    bool observed = false;
+};
+
 // What a task's awaiters see: completion, value or exception, and who waits. Tasks live on
 // the main thread, so references are counted without atomics.
-struct TaskStateBase {
+class TaskStateBase {
+public:
     std::uint32_t refs = 1;
-    std::uint32_t blockSize = 0;  // the pooled block this state starts
+    std::uint8_t poolClass = 0;  // of the pooled block this state starts
     bool done = false;
     bool forgotten = false;
-    bool observed = false;
-    std::exception_ptr error;
-    std::coroutine_handle<> continuation;
 
     TaskStateBase() = default;
     TaskStateBase(const TaskStateBase&) = delete;
     TaskStateBase& operator=(const TaskStateBase&) = delete;
     ~TaskStateBase() {
-        if (error && !observed) ReportUnobserved(error);
+        if (Failed()) [[unlikely]]
+            DropFailure(Failure());
     }
 
-    void Fail(std::exception_ptr e) {
-        error = std::move(e);
-        if (forgotten) {
-            observed = true;
-            ReportUnobserved(error);
+    // Nobody waits and nothing failed: completing is then only marking the task done.
+    bool Quiet() const noexcept { return slot_ == 0; }
+    bool Failed() const noexcept { return (slot_ & FailedTag) != 0; }
+
+    bool HasWaiter() const noexcept { return Failed() ? bool(Failure()->waiting) : slot_ != 0; }
+    void SetWaiter(std::coroutine_handle<> waiting) noexcept {
+        if (Failed()) {
+            Failure()->waiting = waiting;
+        } else {
+            slot_ = reinterpret_cast<std::uintptr_t>(waiting.address());
         }
+    }
+    std::coroutine_handle<> TakeWaiter() noexcept {
+        if (Failed()) return std::exchange(Failure()->waiting, {});
+        return std::coroutine_handle<>::from_address(reinterpret_cast<void*>(std::exchange(slot_, 0)));
+    }
+
+    // Called once, before Complete; a forgotten task's exception goes to the log at once.
+    void Fail(std::exception_ptr error) {
+        auto failure = std::make_unique<TaskFailure>(TaskFailure{std::move(error), TakeWaiter()});
+        slot_ = reinterpret_cast<std::uintptr_t>(failure.release()) | FailedTag;
+        if (forgotten) ReportFailure();
     }
 
     // Marks the task done and hands back the waiting coroutine, if any, for the caller to
     // resume; called once the result is in place.
-    std::coroutine_handle<> TakeContinuation() {
+    std::coroutine_handle<> Complete() noexcept {
         done = true;
-        if (continuation) observed = true;
-        return std::exchange(continuation, {});
+        if (!Failed()) [[likely]]
+            return TakeWaiter();
+        const std::coroutine_handle<> waiting = TakeWaiter();
+        if (waiting) Failure()->observed = true;
+        return waiting;
+    }
+
+    void Forget() {
+        forgotten = true;
+        if (done && Failed() && !Failure()->observed) ReportFailure();
     }
 
     void RethrowIfFailed() {
-        observed = true;
-        if (error) std::rethrow_exception(error);
+        if (!Failed()) return;
+        Failure()->observed = true;
+        std::rethrow_exception(Failure()->error);
     }
+
+private:
+    // A failed state's slot holds its failure's address with the lowest bit set; a coroutine's
+    // address, like the failure's, has it clear.
+    static constexpr std::uintptr_t FailedTag = 1;
+
+    TaskFailure* Failure() const noexcept { return reinterpret_cast<TaskFailure*>(slot_ & ~FailedTag); }
+    void ReportFailure() {
+        Failure()->observed = true;
+        ReportUnobserved(Failure()->error);
+    }
+    // Out of line: a state's release stays small where it is inlined.
+    [[gnu::noinline]] static void DropFailure(TaskFailure* failure) noexcept {
+        const std::unique_ptr<TaskFailure> owned(failure);
+        if (!owned->observed) ReportUnobserved(owned->error);
+    }
+
+    // While pending, the waiting coroutine's address (none: 0); once failed, the failure's.
+    std::uintptr_t slot_ = 0;
 };
 
 template <class T>
@@ -71,6 +124,8 @@ struct TaskState<void> : TaskStateBase {
     void Take() { RethrowIfFailed(); }
 };
 
+static_assert(sizeof(TaskState<void>) == 16, "a frame of 48 bytes and its state make one cache line");
+
 // Frames start this far into their block, aligned as operator new aligns.
 template <class T>
 inline constexpr std::size_t StateHeaderSize = (sizeof(TaskState<T>) + __STDCPP_DEFAULT_NEW_ALIGNMENT__ - 1) /
@@ -78,18 +133,38 @@ inline constexpr std::size_t StateHeaderSize = (sizeof(TaskState<T>) + __STDCPP_
 
 template <class T>
 TaskState<T>* NewTaskState(std::size_t blockSize = sizeof(TaskState<T>)) {
-    void* block = FramePool::Allocate(blockSize);
+    const std::size_t poolClass = FramePool::ClassOf(blockSize);
+    void* block = FramePool::AllocateInClass(poolClass, blockSize);
     auto* state = ::new (block) TaskState<T>();
-    state->blockSize = static_cast<std::uint32_t>(blockSize);
+    state->poolClass = static_cast<std::uint8_t>(poolClass);
     return state;
 }
 
 template <class T>
-void ReleaseTaskState(TaskState<T>* state) noexcept {
-    if (--state->refs != 0) return;
-    const std::size_t size = state->blockSize;
+[[gnu::always_inline]] inline void DestroyTaskState(TaskState<T>* state) noexcept {
+    const std::size_t poolClass = state->poolClass;
     state->~TaskState<T>();
-    FramePool::Release(state, size);
+    FramePool::ReleaseInClass(state, poolClass);
+}
+
+// Apart, so that freeing a state that did not fail saves no registers.
+template <class T>
+[[gnu::noinline]] void DestroyFailedTaskState(TaskState<T>* state) noexcept {
+    DestroyTaskState(state);
+}
+
+template <class T>
+void FreeTaskState(TaskState<T>* state) noexcept {
+    if (state->Failed()) [[unlikely]] {
+        DestroyFailedTaskState(state);
+        return;
+    }
+    DestroyTaskState(state);
+}
+
+template <class T>
+[[gnu::always_inline]] inline void ReleaseTaskState(TaskState<T>* state) noexcept {
+    if (--state->refs == 0) FreeTaskState(state);
 }
 
 // One counted reference to a task's state.
