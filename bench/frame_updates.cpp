@@ -3,13 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/engine/Player.h"
 #include "ostrel/platform/engine/SceneObject.h"
 
@@ -32,15 +31,9 @@ struct PlainEmpty : PlainBase {
     [[gnu::noinline]] void Update() override { benchmark::ClobberMemory(); }
 };
 
-Ostrel::PlayerOptions BenchOptions() {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
-    return options;
-}
-
 void RunTicks(benchmark::State& state, int objectCount) {
-    Ostrel::Player player(BenchOptions());
+    OstrelBench::BenchPlayer bench;
+    Ostrel::Player& player = bench.player;
     const int perObject = ComponentCount / objectCount;
     for (int o = 0; o < objectCount; ++o) {
         std::string name = "o";
@@ -52,8 +45,6 @@ void RunTicks(benchmark::State& state, int objectCount) {
     for (auto _ : state) player.Tick();
     state.counters["components"] = ComponentCount;
     state.counters["objects"] = objectCount;
-    std::error_code ec;
-    std::filesystem::remove_all(player.Options().persistentDataPath, ec);
 }
 
 // 100 objects of 100 components each: the frame's per-component cost.

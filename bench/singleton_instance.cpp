@@ -3,14 +3,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
-#include <string>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/foundation/OstrelSingleton.h"
 #include "ostrel/foundation/Singleton.h"
 #include "ostrel/platform/engine/Player.h"
@@ -73,17 +71,8 @@ BENCHMARK(BM_OstrelSingletonInstance);
 
 int main(int argc, char** argv) {
     // One player for the whole run: a service whose player has gone stays destroyed.
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
-    int result = 0;
-    {
-        Ostrel::Player player(options);
-        result = OstrelBench::RunWithRatios(argc, argv,
-                                            {{"BM_SingletonInstance", "BM_StaticPointer", 1.5},
-                                             {"BM_OstrelSingletonInstance", "BM_StaticPointer", 1.5}});
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(options.persistentDataPath, ec);
-    return result;
+    const OstrelBench::BenchPlayer bench(OstrelBench::TemporaryPlayerOptions("bench"));
+    return OstrelBench::RunWithRatios(
+        argc, argv,
+        {{"BM_SingletonInstance", "BM_StaticPointer", 1.5}, {"BM_OstrelSingletonInstance", "BM_StaticPointer", 1.5}});
 }

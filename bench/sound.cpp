@@ -4,17 +4,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/engine/AudioClip.h"
 #include "ostrel/platform/engine/Player.h"
 #include "ostrel/sound/SoundMgr.h"
@@ -88,15 +87,6 @@ BENCHMARK(BM_MapLookup);
 }  // namespace
 
 int main(int argc, char** argv) {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-sound-" + std::to_string(::getpid()))).string();
-    int rc = 0;
-    {
-        Ostrel::Player player(options);
-        rc = OstrelBench::RunWithRatios(argc, argv, {{"BM_PlaySound", "BM_MapLookup", 3.0}});
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(options.persistentDataPath, ec);
-    return rc;
+    const OstrelBench::BenchPlayer bench(OstrelBench::TemporaryPlayerOptions("bench-sound"));
+    return OstrelBench::RunWithRatios(argc, argv, {{"BM_PlaySound", "BM_MapLookup", 3.0}});
 }

@@ -4,12 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
-#include <string>
 #include <vector>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/engine/Lifetime.h"
 #include "ostrel/platform/engine/Player.h"
 #include "ostrel/platform/engine/SceneObject.h"
@@ -19,16 +17,10 @@ namespace {
 
 constexpr int ObjectCount = 100000;
 
-Ostrel::PlayerOptions BenchOptions() {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
-    return options;
-}
-
 // Each iteration builds parents with ObjectCount children in all (not timed) and destroys them.
 void RunTeardown(benchmark::State& state, int parentCount) {
-    Ostrel::Player player(BenchOptions());
+    OstrelBench::BenchPlayer bench;
+    Ostrel::Player& player = bench.player;
     const int perParent = ObjectCount / parentCount;
     for (auto _ : state) {
         state.PauseTiming();
@@ -48,8 +40,6 @@ void RunTeardown(benchmark::State& state, int parentCount) {
         state.ResumeTiming();
     }
     state.counters["objects"] = ObjectCount;
-    std::error_code ec;
-    std::filesystem::remove_all(player.Options().persistentDataPath, ec);
 }
 
 void BM_TeardownOneWideParent(benchmark::State& state) { RunTeardown(state, 1); }

@@ -7,18 +7,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <new>
-#include <string>
 #include <vector>
 
 #include <tweeny/tweeny.h>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/engine/Component.h"
 #include "ostrel/platform/engine/Lifetime.h"
 #include "ostrel/platform/engine/Player.h"
@@ -200,20 +198,11 @@ BENCHMARK(BM_Tweeny);
 }  // namespace
 
 int main(int argc, char** argv) {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-tween-" + std::to_string(::getpid()))).string();
-    int rc = 0;
-    {
-        Ostrel::Player player(options);
-        rc = OstrelBench::RunWithRatios(argc, argv,
-                                        {{"BM_TweenSetter", "BM_HandLoopSetter", 2.0},
-                                         {"BM_TweenField", "BM_HandLoop", 1.3},
-                                         {"BM_TweenFieldMixedEases", "BM_HandLoop", 2.5},
-                                         {"BM_TweenFieldMixedEases", "BM_HandLoopMixedEases", 1.0},
-                                         {"BM_TweenSetter", "BM_Tweeny", 1.0}});
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(options.persistentDataPath, ec);
-    return rc;
+    const OstrelBench::BenchPlayer bench(OstrelBench::TemporaryPlayerOptions("bench-tween"));
+    return OstrelBench::RunWithRatios(argc, argv,
+                                      {{"BM_TweenSetter", "BM_HandLoopSetter", 2.0},
+                                       {"BM_TweenField", "BM_HandLoop", 1.3},
+                                       {"BM_TweenFieldMixedEases", "BM_HandLoop", 2.5},
+                                       {"BM_TweenFieldMixedEases", "BM_HandLoopMixedEases", 1.0},
+                                       {"BM_TweenSetter", "BM_Tweeny", 1.0}});
 }

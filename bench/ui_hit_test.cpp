@@ -4,13 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/engine/Canvas.h"
 #include "ostrel/platform/engine/GraphicRaycaster.h"
 #include "ostrel/platform/engine/Image.h"
@@ -29,13 +28,6 @@ struct Scene {
     std::vector<Ostrel::Rect> rects;  // in hierarchy order, one canvas after another
     std::vector<Ostrel::Vector2> points;
 };
-
-Ostrel::PlayerOptions BenchOptions() {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
-    return options;
-}
 
 Scene Build() {
     Scene scene;
@@ -63,7 +55,7 @@ Scene Build() {
 }
 
 void BM_RaycastTargetsHitTest(benchmark::State& state) {
-    Ostrel::Player player(BenchOptions());
+    const OstrelBench::BenchPlayer bench;
     const Scene scene = Build();
     Ostrel::RaycastTargets targets;
     targets.Collect();
@@ -76,7 +68,7 @@ void BM_RaycastTargetsHitTest(benchmark::State& state) {
 }
 
 void BM_PlainRectLoop(benchmark::State& state) {
-    Ostrel::Player player(BenchOptions());
+    const OstrelBench::BenchPlayer bench;
     const Scene scene = Build();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -90,7 +82,7 @@ void BM_PlainRectLoop(benchmark::State& state) {
 }
 
 void BM_RaycastTargetsCollect(benchmark::State& state) {
-    Ostrel::Player player(BenchOptions());
+    const OstrelBench::BenchPlayer bench;
     const Scene scene = Build();
     Ostrel::RaycastTargets targets;
     for (auto _ : state) {
@@ -106,8 +98,5 @@ BENCHMARK(BM_RaycastTargetsCollect)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int result = OstrelBench::RunWithRatios(argc, argv, {{"BM_RaycastTargetsHitTest", "BM_PlainRectLoop", 2.0}});
-    std::error_code ec;
-    std::filesystem::remove_all(BenchOptions().persistentDataPath, ec);
-    return result;
+    return OstrelBench::RunWithRatios(argc, argv, {{"BM_RaycastTargetsHitTest", "BM_PlainRectLoop", 2.0}});
 }

@@ -6,12 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/catalog/Catalog.h"
 #include "ostrel/platform/catalog/ContentPackBuilder.h"
 #include "ostrel/platform/engine/Lifetime.h"
@@ -25,24 +24,13 @@ using Ostrel::ContentPackBuilder;
 
 constexpr int Sizes[] = {10000, 100000, 200000};
 
-Ostrel::PlayerOptions BenchOptions() {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-wide-" + std::to_string(::getpid()))).string();
-    return options;
-}
-
-// A player whose data folder goes with it.
 struct World {
-    World() : player(BenchOptions()) {}
-    ~World() {
-        std::error_code ec;
-        std::filesystem::remove_all(player.Options().persistentDataPath, ec);
-    }
+    World() : bench(OstrelBench::TemporaryPlayerOptions("bench-wide")) {}
     void Await(const Ostrel::ContentHandle& h) {
         while (!h.IsDone()) player.Tick();
     }
-    Ostrel::Player player;
+    OstrelBench::BenchPlayer bench;
+    Ostrel::Player& player = bench.player;
 };
 
 std::string Name(const char* prefix, int i) {

@@ -6,11 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/content/ABResourcesMgr.h"
 #include "ostrel/platform/catalog/Catalog.h"
 #include "ostrel/platform/catalog/ContentPackBuilder.h"
@@ -38,13 +37,6 @@ namespace {
 
 using OstrelBench::BenchWindow;
 
-Ostrel::PlayerOptions BenchOptions() {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
-    return options;
-}
-
 // A window root and 49 descendants: 7 rows of a button with 6 images and texts under it.
 std::string WindowTemplate() {
     std::string rows;
@@ -69,7 +61,8 @@ std::string WindowTemplate() {
 }
 
 struct Stage {
-    Ostrel::Player player{BenchOptions()};
+    OstrelBench::BenchPlayer bench;
+    Ostrel::Player& player = bench.player;
     Ostrel::Ref<Game::UI::UIManager> manager;
     Ostrel::Ref<Ostrel::SceneObject> windowTemplate;
 
@@ -138,9 +131,6 @@ BENCHMARK(BM_InstantiateActivateDeactivate)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int result = OstrelBench::RunWithRatios(
-        argc, argv, {{"BM_ManagerFirstShowAndHide", "BM_InstantiateActivateDeactivate", 1.5}});
-    std::error_code ec;
-    std::filesystem::remove_all(BenchOptions().persistentDataPath, ec);
-    return result;
+    return OstrelBench::RunWithRatios(argc, argv,
+                                      {{"BM_ManagerFirstShowAndHide", "BM_InstantiateActivateDeactivate", 1.5}});
 }
