@@ -17,13 +17,23 @@ constexpr auto LaterFirst = [](const auto& a, const auto& b) {
 };
 constexpr auto AskedFirst = [](const auto& a, const auto& b) { return a.place.order < b.place.order; };
 
+// A resume stalls on the first touch of its frame's line; asking for the line this many
+// resumes ahead has it arrive meanwhile (the line is written, so it is asked for writing).
+constexpr std::size_t FrameLookahead = 8;
+
 // Hands every wait to act in the order they were asked for: batch holds the next-phase waits
 // from the first-th asked on, others the rest, sorted by their order.
 template <class Wait, class Act>
 void InAskedOrder(std::uint64_t first, const Detail::HandleList& batch, const std::vector<Wait>& others, Act act) {
     std::size_t other = 0;
     if (others.empty()) [[likely]] {
-        for (const std::coroutine_handle<> waiting : batch) act(waiting);
+        const std::size_t count = batch.Size();
+        std::size_t i = 0;
+        for (; i + FrameLookahead < count; ++i) {
+            __builtin_prefetch(batch[i + FrameLookahead].address(), 1);
+            act(batch[i]);
+        }
+        for (; i < count; ++i) act(batch[i]);
         return;
     }
     for (std::size_t i = 0; i < batch.Size(); ++i) {
