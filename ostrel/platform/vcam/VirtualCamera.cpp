@@ -6,6 +6,8 @@
 #include "ostrel/platform/engine/FieldVisitor.h"
 #include "ostrel/platform/engine/SceneObject.h"
 #include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/vcam/CameraNoise.h"
+#include "ostrel/platform/vcam/FollowFraming.h"
 #include "ostrel/platform/vcam/PipelineComponent.h"
 #include "ostrel/platform/vcam/VirtualCameraExtension.h"
 #include "ostrel/platform/vcam/detail/VirtualCameraRegistry.h"
@@ -55,9 +57,12 @@ void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
     const auto same = [&](const StageEntry& e) { return e.component == component; };
     if (std::find_if(components_.begin(), components_.end(), same) != components_.end()) return;
     const PipelineStage stage = component->Stage();
+    StageKind kind = StageKind::Other;
+    if (dynamic_cast<FollowFraming*>(component.Raw()) != nullptr) kind = StageKind::Framing;
+    if (dynamic_cast<CameraNoise*>(component.Raw()) != nullptr) kind = StageKind::Noise;
     const auto after =
         std::find_if(components_.begin(), components_.end(), [&](const StageEntry& e) { return stage < e.stage; });
-    components_.insert(after, StageEntry{component, stage});
+    components_.insert(after, StageEntry{component, stage, kind});
 }
 
 void VirtualCamera::Leave(const PipelineComponent& component) {
@@ -82,7 +87,14 @@ void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
 }
 
 void VirtualCamera::RunComponent(std::size_t index, CameraState& state, float deltaTime) {
-    if (auto* component = components_[index].component.Get()) component->MutateState(*this, state, deltaTime);
+    const StageEntry& entry = components_[index];
+    PipelineComponent* component = entry.component.Get();
+    if (component == nullptr) return;
+    switch (entry.kind) {
+        case StageKind::Framing: static_cast<FollowFraming*>(component)->MutateState(*this, state, deltaTime); break;
+        case StageKind::Noise: static_cast<CameraNoise*>(component)->MutateState(*this, state, deltaTime); break;
+        case StageKind::Other: component->MutateState(*this, state, deltaTime); break;
+    }
 }
 
 void VirtualCamera::RunExtensions(PipelineStage stage, CameraState& state, float deltaTime) {
@@ -100,7 +112,8 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     return ComputeState(deltaTime, aspect);
 }
 
-const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
+// Flattened: the built-in stages and the state they share stay in one body, in registers.
+[[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     if (!hasPrevious_) deltaTime = -1;
     hasPrevious_ = true;
 
@@ -123,6 +136,20 @@ const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     // joins, the stops begin at the stage reached.
     std::size_t next = 0;
     PipelineStage reached = PipelineStage::Body;
+    if (extensions_.empty() && components_.size() == 2 && components_[0].kind == StageKind::Framing &&
+        components_[1].kind == StageKind::Noise) {
+        // The usual rig. The shake hangs on the noise clock alone: its sine is taken first, so
+        // that the framing's work runs beside it instead of after it.
+        auto* framing = static_cast<FollowFraming*>(components_[0].component.Get());
+        auto* noise = static_cast<CameraNoise*>(components_[1].component.Get());
+        if (framing != nullptr && noise != nullptr) {
+            const CameraNoise::Shake shake = noise->Advance(deltaTime);
+            framing->MutateState(*this, state, deltaTime);
+            CameraNoise::Apply(shake, state);
+            reached = PipelineStage::Noise;
+            next = components_.size();
+        }
+    }
     while (extensions_.empty() && next < components_.size()) {
         reached = components_[next].stage;
         RunComponent(next++, state, deltaTime);

@@ -73,9 +73,12 @@ private:
     void RunComponent(std::size_t index, CameraState& state, float deltaTime);
     void RunExtensions(PipelineStage stage, CameraState& state, float deltaTime);
 
+    // The built-in stages are called directly; any other through its virtual hook.
+    enum class StageKind : unsigned char { Other, Framing, Noise };
     struct StageEntry {
         Ref<PipelineComponent> component;
         PipelineStage stage;
+        StageKind kind;
     };
     // Kept in stage order.
     std::vector<StageEntry> components_;
