@@ -13,4 +13,8 @@ void CameraNoise::Reflect(FieldVisitor& visitor) {
     visitor.Field("frequencyGain", frequencyGain);
 }
 
+void CameraNoise::Roll(float degrees, CameraState& state) {
+    state.orientationCorrection = state.orientationCorrection * Quaternion::Euler(0, 0, degrees);
+}
+
 }  // namespace Ostrel

@@ -37,13 +37,16 @@ public:
     };
     // Runs the clock on by the frame and takes the shake there. It depends on the clock alone,
     // so a pipeline may take it before the stages that place the camera.
-    Shake Advance(float deltaTime);
+    [[gnu::always_inline]] Shake Advance(float deltaTime);
     // Adds a shake on top of the camera, turned with it.
-    static void Apply(const Shake& shake, CameraState& state);
+    [[gnu::always_inline]] static void Apply(const Shake& shake, CameraState& state);
 
     void Reflect(FieldVisitor& visitor) override;
 
 private:
+    // Out of line: most shakes do not roll, and it keeps the usual case short.
+    [[gnu::noinline]] static void Roll(float degrees, CameraState& state);
+
     double noiseTime_ = 0;
 };
 
@@ -66,7 +69,7 @@ inline void CameraNoise::Apply(const Shake& shake, CameraState& state) {
     if (!shake.shakes) return;
     const bool turned = !(state.rawOrientation == Quaternion::Identity());
     state.positionCorrection += turned ? state.rawOrientation * shake.offset : shake.offset;
-    if (shake.rolls) state.orientationCorrection = state.orientationCorrection * Quaternion::Euler(0, 0, shake.roll);
+    if (shake.rolls) Roll(shake.roll, state);
 }
 
 inline void CameraNoise::MutateState(const VirtualCamera&, CameraState& state, float deltaTime) {

@@ -40,6 +40,9 @@ public:
     void Reflect(FieldVisitor& visitor) override;
 
 private:
+    // Out of line: it keeps the usual case short.
+    [[gnu::noinline]] void PlaceTurnedOrDamped(Vector3 target, CameraState& state, float deltaTime) const;
+
     static float Damp(float from, float to, float damping, float deltaTime) {
         // ln(100): after `damping` seconds 1 % of the gap is left.
         constexpr float rate = 4.60517019f;
@@ -51,16 +54,13 @@ private:
 inline void FollowFraming::MutateState(const VirtualCamera& vcam, CameraState& state, float deltaTime) {
     const Transform* target = vcam.follow.Get();
     if (target == nullptr) return;
-    // The framing offsets are taken in the camera's own axes; an unrotated camera (the
-    // usual 2D case) needs no turning there and back.
-    const bool turned = !(state.rawOrientation == Quaternion::Identity());
-    const Quaternion toCamera = state.rawOrientation.Inverse();
-    const Vector3 targetInView = turned ? toCamera * target->Position() : target->Position();
-    const Vector3 wanted = FramedPosition(targetInView, state.lens);
-    const Vector3 from = turned ? toCamera * state.rawPosition : state.rawPosition;
-    const Vector3 placed{Damp(from.x, wanted.x, damping.x, deltaTime), Damp(from.y, wanted.y, damping.y, deltaTime),
-                         Damp(from.z, wanted.z, damping.z, deltaTime)};
-    state.rawPosition = turned ? state.rawOrientation * placed : placed;
+    // An unrotated camera (the usual 2D case) needs no turning into its own axes and back.
+    const bool rigid = deltaTime < 0 || (damping.x <= 0 && damping.y <= 0 && damping.z <= 0);
+    if (rigid && state.rawOrientation == Quaternion::Identity()) [[likely]] {
+        state.rawPosition = FramedPosition(target->Position(), state.lens);
+    } else {
+        PlaceTurnedOrDamped(target->Position(), state, deltaTime);
+    }
 }
 
 }  // namespace Ostrel

@@ -112,7 +112,6 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     return ComputeState(deltaTime, aspect);
 }
 
-// Flattened: the built-in stages and the state they share stay in one body, in registers.
 [[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     if (!hasPrevious_) deltaTime = -1;
     hasPrevious_ = true;
@@ -123,6 +122,18 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
         transform = transform_.Get();
         if (transform == nullptr) return state_;  // destroyed
     }
+    // The usual rig, a framing and then a noise, runs as one step. Its shake hangs on the noise
+    // clock alone: the sine is taken before anything else, and the framing runs beside it.
+    FollowFraming* framing = nullptr;
+    CameraNoise* noise = nullptr;
+    CameraNoise::Shake shake;
+    if (extensions_.empty() && components_.size() == 2 && components_[0].kind == StageKind::Framing &&
+        components_[1].kind == StageKind::Noise) {
+        framing = static_cast<FollowFraming*>(components_[0].component.Get());
+        noise = framing != nullptr ? static_cast<CameraNoise*>(components_[1].component.Get()) : nullptr;
+        if (noise != nullptr) shake = noise->Advance(deltaTime);
+    }
+
     const Vector3 position = transform->Position();
     const Quaternion rotation = transform->Rotation();
     // Built in place: copying a state that the stages have just written field by field
@@ -130,38 +141,11 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     CameraState& state = state_;
     state = CameraState{lens, position, rotation, {}, {}};
     state.lens.aspect = aspect;
-
-    // By index: a stage may add or remove components and extensions. Without extensions (the
-    // usual rig) the components run in stage order with no stop between the stages; once one
-    // joins, the stops begin at the stage reached.
-    std::size_t next = 0;
-    PipelineStage reached = PipelineStage::Body;
-    if (extensions_.empty() && components_.size() == 2 && components_[0].kind == StageKind::Framing &&
-        components_[1].kind == StageKind::Noise) {
-        // The usual rig. The shake hangs on the noise clock alone: its sine is taken first, so
-        // that the framing's work runs beside it instead of after it.
-        auto* framing = static_cast<FollowFraming*>(components_[0].component.Get());
-        auto* noise = static_cast<CameraNoise*>(components_[1].component.Get());
-        if (framing != nullptr && noise != nullptr) {
-            const CameraNoise::Shake shake = noise->Advance(deltaTime);
-            framing->MutateState(*this, state, deltaTime);
-            CameraNoise::Apply(shake, state);
-            reached = PipelineStage::Noise;
-            next = components_.size();
-        }
-    }
-    while (extensions_.empty() && next < components_.size()) {
-        reached = components_[next].stage;
-        RunComponent(next++, state, deltaTime);
-    }
-    if (!extensions_.empty()) {
-        for (auto stage = static_cast<int>(reached); stage <= static_cast<int>(PipelineStage::Noise); ++stage) {
-            while (next < components_.size() && static_cast<int>(components_[next].stage) <= stage) {
-                RunComponent(next++, state, deltaTime);
-            }
-            RunExtensions(static_cast<PipelineStage>(stage), state, deltaTime);
-        }
-        RunExtensions(PipelineStage::Finalize, state, deltaTime);
+    if (noise != nullptr) {
+        framing->MutateState(*this, state, deltaTime);
+        CameraNoise::Apply(shake, state);
+    } else {
+        RunStages(state, deltaTime);
     }
 
     // Written back only when the pipeline moved it: a camera at rest costs no writes, and a
@@ -169,6 +153,26 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     if (!SameBits(state.rawPosition, position)) transform->SetPosition(state.rawPosition);
     if (!SameBits(state.rawOrientation, rotation)) transform->SetRotation(state.rawOrientation);
     return state;
+}
+
+void VirtualCamera::RunStages(CameraState& state, float deltaTime) {
+    // By index: a stage may add or remove components and extensions. Without extensions the
+    // components run in stage order with no stop between the stages; once one joins, the
+    // stops begin at the stage reached.
+    std::size_t next = 0;
+    PipelineStage reached = PipelineStage::Body;
+    while (extensions_.empty() && next < components_.size()) {
+        reached = components_[next].stage;
+        RunComponent(next++, state, deltaTime);
+    }
+    if (extensions_.empty()) return;
+    for (auto stage = static_cast<int>(reached); stage <= static_cast<int>(PipelineStage::Noise); ++stage) {
+        while (next < components_.size() && static_cast<int>(components_[next].stage) <= stage) {
+            RunComponent(next++, state, deltaTime);
+        }
+        RunExtensions(static_cast<PipelineStage>(stage), state, deltaTime);
+    }
+    RunExtensions(PipelineStage::Finalize, state, deltaTime);
 }
 
 }  // namespace Ostrel

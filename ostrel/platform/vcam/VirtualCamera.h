@@ -70,6 +70,8 @@ private:
     void Leave(const PipelineComponent& component);
     void Join(const Ref<VirtualCameraExtension>& extension);
     void Leave(const VirtualCameraExtension& extension);
+    // Every stage in order, with the extensions' stops: any rig but the usual one.
+    [[gnu::noinline]] void RunStages(CameraState& state, float deltaTime);
     void RunComponent(std::size_t index, CameraState& state, float deltaTime);
     void RunExtensions(PipelineStage stage, CameraState& state, float deltaTime);
 
