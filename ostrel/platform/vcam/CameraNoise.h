@@ -67,7 +67,7 @@ inline CameraNoise::Shake CameraNoise::Advance(float deltaTime) {
 
 inline void CameraNoise::Apply(const Shake& shake, CameraState& state) {
     if (!shake.shakes) return;
-    const bool turned = !(state.rawOrientation == Quaternion::Identity());
+    const bool turned = !CameraState::IsIdentity(state.rawOrientation);
     state.positionCorrection += turned ? state.rawOrientation * shake.offset : shake.offset;
     if (shake.rolls) Roll(shake.roll, state);
 }

@@ -56,7 +56,7 @@ inline void FollowFraming::MutateState(const VirtualCamera& vcam, CameraState& s
     if (target == nullptr) return;
     // An unrotated camera (the usual 2D case) needs no turning into its own axes and back.
     const bool rigid = deltaTime < 0 || (damping.x <= 0 && damping.y <= 0 && damping.z <= 0);
-    if (rigid && state.rawOrientation == Quaternion::Identity()) [[likely]] {
+    if (rigid && CameraState::IsIdentity(state.rawOrientation)) [[likely]] {
         state.rawPosition = FramedPosition(target->Position(), state.lens);
     } else {
         PlaceTurnedOrDamped(target->Position(), state, deltaTime);
