@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "ostrel/platform/engine/Camera.h"
@@ -171,6 +172,45 @@ TEST_F(VirtualCameraTest, NoiseFollowsItsProfileOnTopOfTheCamera) {
     Step();
     EXPECT_EQ(CameraPosition(), (Vector3{0, 4, -10}));
     EXPECT_NEAR(noise->NoiseTime(), 10 * frame, 1e-5f);
+}
+
+TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtension) {
+    // Without extensions the stages run back to back; with one they stop after each stage.
+    // Both ways must give the same view, turned rig, damping and roll included.
+    const auto makeRig = [&](const char* name, bool withExtension) {
+        const auto object = SceneObject::Create(name);
+        object->GetTransform()->SetRotation(Quaternion::Euler(0, 0, 30));
+        auto rigCam = object->AddComponent<VirtualCamera>();
+        rigCam->follow = target;
+        auto rigFraming = object->AddComponent<FollowFraming>();
+        rigFraming->screenY = 0.63f;
+        rigFraming->damping = {0, 0.5f, 0};
+        auto noise = object->AddComponent<CameraNoise>();
+        noise->profile = NoiseProfile::Create("shake");
+        noise->profile->positionY = {{7, 0.5f, 0}};
+        noise->profile->roll = {{1, 10, 0}};
+        noise->amplitudeGain = 0.2f;
+        if (withExtension) object->AddComponent<VirtualCameraExtension>();
+        return rigCam;
+    };
+    const auto plain = makeRig("Plain", false);
+    const auto extended = makeRig("Extended", true);
+    for (int i = 0; i < 5; ++i) {
+        target->SetPosition({0.5f * i, 1.0f * i, 0});
+        const CameraState a = plain->ComputeState(frame, 0.5f);
+        const CameraState b = extended->ComputeState(frame, 0.5f);
+        for (const auto& [x, y] : {std::pair{a.rawPosition, b.rawPosition},
+                                   {a.positionCorrection, b.positionCorrection},
+                                   {plain->GetTransform()->Position(), extended->GetTransform()->Position()}}) {
+            EXPECT_NEAR(x.x, y.x, 1e-5f) << i;
+            EXPECT_NEAR(x.y, y.y, 1e-5f) << i;
+            EXPECT_NEAR(x.z, y.z, 1e-5f) << i;
+        }
+        EXPECT_NEAR(a.orientationCorrection.z, b.orientationCorrection.z, 1e-6f) << i;
+        EXPECT_NEAR(a.orientationCorrection.w, b.orientationCorrection.w, 1e-6f) << i;
+    }
+    EXPECT_NE(plain->State().positionCorrection.y, 0);
+    EXPECT_NE(plain->State().orientationCorrection.z, 0);
 }
 
 TEST_F(VirtualCameraTest, ExtensionRunsAfterEveryStageAndFinalizeIsLast) {
