@@ -8,8 +8,9 @@ namespace Ostrel {
 
 // Noise stage: shakes the driven camera by its profile, scaled by the gains. The shake is a
 // correction on top of the camera's own position, so the virtual camera's transform stays
-// put. Its clock runs with the frame time times frequencyGain.
-class CameraNoise : public PipelineComponent {
+// put. Its clock runs with the frame time times frequencyGain. Final, with its stage inline:
+// the virtual camera calls it directly, without a dispatch.
+class CameraNoise final : public PipelineComponent {
     OSTREL_OBJECT(CameraNoise, PipelineComponent)
 
 public:
@@ -26,10 +27,53 @@ public:
     PipelineStage Stage() const override { return PipelineStage::Noise; }
     void MutateState(const VirtualCamera& vcam, CameraState& state, float deltaTime) override;
 
+    // One frame's shake: the offset along the camera's own axes and the roll in degrees, both
+    // scaled by the amplitude gain; none without a profile or with the gain at 0.
+    struct Shake {
+        Vector3 offset;
+        float roll = 0;
+        bool shakes = false;
+        bool rolls = false;
+    };
+    // Runs the clock on by the frame and takes the shake there. It depends on the clock alone,
+    // so a pipeline may take it before the stages that place the camera.
+    [[gnu::always_inline]] Shake Advance(float deltaTime);
+    // Adds a shake on top of the camera, turned with it.
+    [[gnu::always_inline]] static void Apply(const Shake& shake, CameraState& state);
+
     void Reflect(FieldVisitor& visitor) override;
 
 private:
+    // Out of line: most shakes do not roll, and it keeps the usual case short.
+    [[gnu::noinline]] static void Roll(float degrees, CameraState& state);
+
     double noiseTime_ = 0;
 };
+
+inline CameraNoise::Shake CameraNoise::Advance(float deltaTime) {
+    // The clock in a local: the sine waits on it, and a reload of the stored field would
+    // lengthen that wait.
+    double time = noiseTime_;
+    if (deltaTime > 0) {
+        time += static_cast<double>(deltaTime) * frequencyGain;
+        noiseTime_ = time;
+    }
+    const NoiseProfile* shape = profile.Get();
+    if (shape == nullptr || amplitudeGain == 0) return {};
+    Shake shake{shape->PositionAt(time) * amplitudeGain, 0, true, !shape->roll.empty()};
+    if (shake.rolls) shake.roll = shape->RollAt(time) * amplitudeGain;
+    return shake;
+}
+
+inline void CameraNoise::Apply(const Shake& shake, CameraState& state) {
+    if (!shake.shakes) return;
+    const bool turned = !CameraState::IsIdentity(state.rawOrientation);
+    state.positionCorrection += turned ? state.rawOrientation * shake.offset : shake.offset;
+    if (shake.rolls) Roll(shake.roll, state);
+}
+
+inline void CameraNoise::MutateState(const VirtualCamera&, CameraState& state, float deltaTime) {
+    Apply(Advance(deltaTime), state);
+}
 
 }  // namespace Ostrel

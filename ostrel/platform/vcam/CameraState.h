@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 #include "ostrel/platform/engine/Quaternion.h"
 #include "ostrel/platform/engine/Vector.h"
 
@@ -28,7 +30,16 @@ struct CameraState {
     Quaternion orientationCorrection;
 
     Vector3 FinalPosition() const { return rawPosition + positionCorrection; }
-    Quaternion FinalOrientation() const { return rawOrientation * orientationCorrection; }
+    // Most frames correct no rotation: the product is then the raw orientation itself.
+    Quaternion FinalOrientation() const {
+        return IsIdentity(orientationCorrection) ? rawOrientation : rawOrientation * orientationCorrection;
+    }
+
+    // The identity bit for bit: one compare of the whole value instead of one per float.
+    static bool IsIdentity(const Quaternion& q) {
+        constexpr Quaternion identity = Quaternion::Identity();
+        return std::memcmp(&q, &identity, sizeof q) == 0;
+    }
 };
 
 }  // namespace Ostrel

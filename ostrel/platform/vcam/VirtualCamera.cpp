@@ -6,6 +6,8 @@
 #include "ostrel/platform/engine/FieldVisitor.h"
 #include "ostrel/platform/engine/SceneObject.h"
 #include "ostrel/platform/engine/Time.h"
+#include "ostrel/platform/vcam/CameraNoise.h"
+#include "ostrel/platform/vcam/FollowFraming.h"
 #include "ostrel/platform/vcam/PipelineComponent.h"
 #include "ostrel/platform/vcam/VirtualCameraExtension.h"
 #include "ostrel/platform/vcam/detail/VirtualCameraRegistry.h"
@@ -55,9 +57,12 @@ void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
     const auto same = [&](const StageEntry& e) { return e.component == component; };
     if (std::find_if(components_.begin(), components_.end(), same) != components_.end()) return;
     const PipelineStage stage = component->Stage();
+    StageKind kind = StageKind::Other;
+    if (dynamic_cast<FollowFraming*>(component.Raw()) != nullptr) kind = StageKind::Framing;
+    if (dynamic_cast<CameraNoise*>(component.Raw()) != nullptr) kind = StageKind::Noise;
     const auto after =
         std::find_if(components_.begin(), components_.end(), [&](const StageEntry& e) { return stage < e.stage; });
-    components_.insert(after, StageEntry{component, stage});
+    components_.insert(after, StageEntry{component, stage, kind});
 }
 
 void VirtualCamera::Leave(const PipelineComponent& component) {
@@ -82,7 +87,14 @@ void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
 }
 
 void VirtualCamera::RunComponent(std::size_t index, CameraState& state, float deltaTime) {
-    if (auto* component = components_[index].component.Get()) component->MutateState(*this, state, deltaTime);
+    const StageEntry& entry = components_[index];
+    PipelineComponent* component = entry.component.Get();
+    if (component == nullptr) return;
+    switch (entry.kind) {
+        case StageKind::Framing: static_cast<FollowFraming*>(component)->MutateState(*this, state, deltaTime); break;
+        case StageKind::Noise: static_cast<CameraNoise*>(component)->MutateState(*this, state, deltaTime); break;
+        case StageKind::Other: component->MutateState(*this, state, deltaTime); break;
+    }
 }
 
 void VirtualCamera::RunExtensions(PipelineStage stage, CameraState& state, float deltaTime) {
@@ -100,7 +112,7 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     return ComputeState(deltaTime, aspect);
 }
 
-const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
+[[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     if (!hasPrevious_) deltaTime = -1;
     hasPrevious_ = true;
 
@@ -110,6 +122,18 @@ const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
         transform = transform_.Get();
         if (transform == nullptr) return state_;  // destroyed
     }
+    // The usual rig, a framing and then a noise, runs as one step. Its shake hangs on the noise
+    // clock alone: the sine is taken before anything else, and the framing runs beside it.
+    FollowFraming* framing = nullptr;
+    CameraNoise* noise = nullptr;
+    CameraNoise::Shake shake;
+    if (extensions_.empty() && components_.size() == 2 && components_[0].kind == StageKind::Framing &&
+        components_[1].kind == StageKind::Noise) {
+        framing = static_cast<FollowFraming*>(components_[0].component.Get());
+        noise = framing != nullptr ? static_cast<CameraNoise*>(components_[1].component.Get()) : nullptr;
+        if (noise != nullptr) shake = noise->Advance(deltaTime);
+    }
+
     const Vector3 position = transform->Position();
     const Quaternion rotation = transform->Rotation();
     // Built in place: copying a state that the stages have just written field by field
@@ -117,24 +141,11 @@ const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     CameraState& state = state_;
     state = CameraState{lens, position, rotation, {}, {}};
     state.lens.aspect = aspect;
-
-    // By index: a stage may add or remove components and extensions. Without extensions (the
-    // usual rig) the components run in stage order with no stop between the stages; once one
-    // joins, the stops begin at the stage reached.
-    std::size_t next = 0;
-    PipelineStage reached = PipelineStage::Body;
-    while (extensions_.empty() && next < components_.size()) {
-        reached = components_[next].stage;
-        RunComponent(next++, state, deltaTime);
-    }
-    if (!extensions_.empty()) {
-        for (auto stage = static_cast<int>(reached); stage <= static_cast<int>(PipelineStage::Noise); ++stage) {
-            while (next < components_.size() && static_cast<int>(components_[next].stage) <= stage) {
-                RunComponent(next++, state, deltaTime);
-            }
-            RunExtensions(static_cast<PipelineStage>(stage), state, deltaTime);
-        }
-        RunExtensions(PipelineStage::Finalize, state, deltaTime);
+    if (noise != nullptr) {
+        framing->MutateState(*this, state, deltaTime);
+        CameraNoise::Apply(shake, state);
+    } else {
+        RunStages(state, deltaTime);
     }
 
     // Written back only when the pipeline moved it: a camera at rest costs no writes, and a
@@ -142,6 +153,26 @@ const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     if (!SameBits(state.rawPosition, position)) transform->SetPosition(state.rawPosition);
     if (!SameBits(state.rawOrientation, rotation)) transform->SetRotation(state.rawOrientation);
     return state;
+}
+
+void VirtualCamera::RunStages(CameraState& state, float deltaTime) {
+    // By index: a stage may add or remove components and extensions. Without extensions the
+    // components run in stage order with no stop between the stages; once one joins, the
+    // stops begin at the stage reached.
+    std::size_t next = 0;
+    PipelineStage reached = PipelineStage::Body;
+    while (extensions_.empty() && next < components_.size()) {
+        reached = components_[next].stage;
+        RunComponent(next++, state, deltaTime);
+    }
+    if (extensions_.empty()) return;
+    for (auto stage = static_cast<int>(reached); stage <= static_cast<int>(PipelineStage::Noise); ++stage) {
+        while (next < components_.size() && static_cast<int>(components_[next].stage) <= stage) {
+            RunComponent(next++, state, deltaTime);
+        }
+        RunExtensions(static_cast<PipelineStage>(stage), state, deltaTime);
+    }
+    RunExtensions(PipelineStage::Finalize, state, deltaTime);
 }
 
 }  // namespace Ostrel

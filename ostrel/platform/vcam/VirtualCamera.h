@@ -70,12 +70,17 @@ private:
     void Leave(const PipelineComponent& component);
     void Join(const Ref<VirtualCameraExtension>& extension);
     void Leave(const VirtualCameraExtension& extension);
+    // Every stage in order, with the extensions' stops: any rig but the usual one.
+    [[gnu::noinline]] void RunStages(CameraState& state, float deltaTime);
     void RunComponent(std::size_t index, CameraState& state, float deltaTime);
     void RunExtensions(PipelineStage stage, CameraState& state, float deltaTime);
 
+    // The built-in stages are called directly; any other through its virtual hook.
+    enum class StageKind : unsigned char { Other, Framing, Noise };
     struct StageEntry {
         Ref<PipelineComponent> component;
         PipelineStage stage;
+        StageKind kind;
     };
     // Kept in stage order.
     std::vector<StageEntry> components_;

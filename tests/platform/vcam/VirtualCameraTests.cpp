@@ -175,8 +175,8 @@ TEST_F(VirtualCameraTest, NoiseFollowsItsProfileOnTopOfTheCamera) {
 }
 
 TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtension) {
-    // Without extensions the stages run back to back; with one they stop after each stage.
-    // Both ways must give the same view, turned rig, damping and roll included.
+    // Without extensions a framing and a noise run as one step; with one they stop after
+    // each stage. Both ways must give the same view, turned rig, damping and roll included.
     const auto makeRig = [&](const char* name, bool withExtension) {
         const auto object = SceneObject::Create(name);
         object->GetTransform()->SetRotation(Quaternion::Euler(0, 0, 30));
