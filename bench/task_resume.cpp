@@ -4,8 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/async/Async.h"
 #include "ostrel/platform/async/Task.h"
 #include "ostrel/platform/engine/Player.h"
@@ -36,21 +35,9 @@ Ostrel::Task<> WaitOneFrameDirect() {
     ++resumed;
 }
 
-Ostrel::PlayerOptions BenchOptions() {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-" + std::to_string(::getpid()))).string();
-    return options;
-}
-
-// A player for one benchmark; its data folder goes with it.
-struct BenchPlayer {
-    Ostrel::Player player{BenchOptions()};
-    BenchPlayer() { player.Tick(); }
-    ~BenchPlayer() {
-        std::error_code ec;
-        std::filesystem::remove_all(player.Options().persistentDataPath, ec);
-    }
+// A player past its first frame, as a game's is when its tasks wait.
+struct StartedPlayer : OstrelBench::BenchPlayer {
+    StartedPlayer() { player.Tick(); }
 };
 
 void CheckResumed(benchmark::State& state, int expected) {
@@ -59,7 +46,7 @@ void CheckResumed(benchmark::State& state, int expected) {
 
 template <Ostrel::Task<> (*Make)()>
 void ResumeInOneFrame(benchmark::State& state) {
-    BenchPlayer bench;
+    StartedPlayer bench;
     std::vector<Ostrel::Task<>> tasks;
     tasks.reserve(TaskCount);
     for (auto _ : state) {
@@ -91,7 +78,7 @@ void BM_CallbacksFromVector(benchmark::State& state) {
 
 // Made, resumed a frame later and dropped, all measured.
 void BM_TaskFullCycle(benchmark::State& state) {
-    BenchPlayer bench;
+    StartedPlayer bench;
     std::vector<Ostrel::Task<>> tasks;
     tasks.reserve(TaskCount);
     for (auto _ : state) {
@@ -127,7 +114,7 @@ Ostrel::Task<> ChainOuter() { resumed += co_await ChainMiddle(); }
 // 10,000 chains of three tasks, the innermost waiting a frame: made, resumed, dropped. Run for
 // many iterations, it also shows whether the frame pool's address order decays.
 void BM_TaskChainOfThree(benchmark::State& state) {
-    BenchPlayer bench;
+    StartedPlayer bench;
     std::vector<Ostrel::Task<>> tasks;
     tasks.reserve(ChainCount);
     for (auto _ : state) {
@@ -170,7 +157,7 @@ Ostrel::Task<> TimedLoop(int i, const bool& stop) {
 
 // One frame with 10,000 timed waits pending, each re-armed when it resumes.
 void BM_TimedWaitsPending(benchmark::State& state) {
-    BenchPlayer bench;
+    StartedPlayer bench;
     bool stop = false;
     std::vector<Ostrel::Task<>> tasks;
     for (int i = 0; i < TimedCount; ++i) tasks.push_back(TimedLoop(i, stop));
@@ -190,7 +177,7 @@ void BM_CallbackTimerQueue(benchmark::State& state) {
         int index;
         bool operator>(const Timer& other) const { return due > other.due; }
     };
-    const double step = BenchOptions().fixedDeltaTime;
+    const double step = Ostrel::PlayerOptions{}.fixedDeltaTime;
     std::vector<std::function<void()>> callbacks;
     std::priority_queue<Timer, std::vector<Timer>, std::greater<>> queue;
     for (int i = 0; i < TimedCount; ++i) {
@@ -217,7 +204,7 @@ Ostrel::Task<> AwaitRace() {
 
 // 10,000 races of a one-frame and a two-frame wait: made, won, and the loser finished too.
 void BM_WhenAny(benchmark::State& state) {
-    BenchPlayer bench;
+    StartedPlayer bench;
     std::vector<Ostrel::Task<>> tasks;
     tasks.reserve(RaceCount);
     for (auto _ : state) {

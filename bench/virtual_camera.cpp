@@ -4,13 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <cmath>
-#include <filesystem>
 #include <numbers>
 #include <string>
 
 #include "bench/BaselineRatio.h"
+#include "bench/BenchPlayer.h"
 #include "ostrel/platform/engine/Camera.h"
 #include "ostrel/platform/engine/Lifetime.h"
 #include "ostrel/platform/engine/Player.h"
@@ -153,17 +152,8 @@ BENCHMARK(BM_FrameWithHandCamera);
 }  // namespace
 
 int main(int argc, char** argv) {
-    Ostrel::PlayerOptions options;
-    options.persistentDataPath =
-        (std::filesystem::temp_directory_path() / ("ostrel-bench-vcam-" + std::to_string(::getpid()))).string();
-    int rc = 0;
-    {
-        Ostrel::Player player(options);
-        rc = OstrelBench::RunWithRatios(
-            argc, argv,
-            {{"BM_VirtualCamera", "BM_HandCamera", 2.0}, {"BM_FrameWithVirtualCamera", "BM_FrameWithHandCamera", 2.0}});
-    }
-    std::error_code ec;
-    std::filesystem::remove_all(options.persistentDataPath, ec);
-    return rc;
+    const OstrelBench::BenchPlayer bench(OstrelBench::TemporaryPlayerOptions("bench-vcam"));
+    return OstrelBench::RunWithRatios(
+        argc, argv,
+        {{"BM_VirtualCamera", "BM_HandCamera", 2.0}, {"BM_FrameWithVirtualCamera", "BM_FrameWithHandCamera", 2.0}});
 }
