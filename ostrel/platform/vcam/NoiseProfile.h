@@ -36,7 +36,6 @@ public:
 
     // The sum of one channel's waves at time.
     static float Sample(const std::vector<Vector3>& waves, double time) {
-        if (waves.empty()) return 0;
         float sum = 0;
         for (const Vector3& wave : waves) {
             // Only the fraction of a cycle matters: the sine then works on a small angle.
