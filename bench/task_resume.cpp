@@ -1,9 +1,13 @@
 // Tasks beside plain callbacks: 100,000 tasks each waiting one frame, all resumed in one player
 // frame; the full cycle of such tasks (made, resumed, dropped); chains of three tasks awaiting
-// each other; 10,000 timed waits of mixed lengths kept pending; and races of two waits.
+// each other; 10,000 timed waits of mixed lengths kept pending; and races of two waits. Bare
+// coroutines (no state, frames from a bump arena, waits in a plain vector) show what the
+// compiler's own coroutine lowering costs beside the callbacks, below anything a task can do.
 
 #include <benchmark/benchmark.h>
 
+#include <coroutine>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <queue>
@@ -102,6 +106,102 @@ void BM_CallbackFullCycle(benchmark::State& state) {
         callbacks.clear();
         benchmark::DoNotOptimize(resumed);
     }
+}
+
+// Frames side by side in one buffer, handed out in order and never given back singly.
+class BumpArena {
+public:
+    static constexpr std::size_t BlockSize = 64;
+    explicit BumpArena(std::size_t blocks) : blocks_(std::make_unique<Block[]>(blocks)), count_(blocks) {}
+    void* Take(std::size_t size) {
+        if (size > BlockSize || used_ == count_) throw std::bad_alloc();
+        return &blocks_[used_++];
+    }
+    void Reset() { used_ = 0; }
+
+private:
+    struct alignas(BlockSize) Block {
+        std::byte bytes[BlockSize];
+    };
+    std::unique_ptr<Block[]> blocks_;
+    std::size_t count_;
+    std::size_t used_ = 0;
+};
+
+BumpArena* bareArena = nullptr;
+std::vector<std::coroutine_handle<>>* bareWaits = nullptr;
+
+// A coroutine with nothing but its frame: it starts at once and frees itself at its end.
+struct BareCoroutine {
+    struct promise_type {
+        static void* operator new(std::size_t size) { return bareArena->Take(size); }
+        static void operator delete(void*) noexcept {}
+        BareCoroutine get_return_object() noexcept { return {}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+    };
+};
+
+struct BareFrameWait {
+    bool await_ready() const noexcept { return false; }
+    [[gnu::noinline]] void await_suspend(std::coroutine_handle<> waiting) const { bareWaits->push_back(waiting); }
+    void await_resume() const noexcept {}
+};
+
+BareCoroutine BareWaitOneFrame() {
+    co_await BareFrameWait{};
+    ++resumed;
+}
+
+struct BareScheduler {
+    BumpArena arena{TaskCount};
+    std::vector<std::coroutine_handle<>> waits;
+    std::vector<std::coroutine_handle<>> work;
+    BareScheduler() {
+        waits.reserve(TaskCount);
+        work.reserve(TaskCount);
+        bareArena = &arena;
+        bareWaits = &waits;
+    }
+    ~BareScheduler() {
+        bareArena = nullptr;
+        bareWaits = nullptr;
+    }
+    void Start() {
+        arena.Reset();
+        for (int i = 0; i < TaskCount; ++i) BareWaitOneFrame();
+    }
+    void ResumeAll() {
+        work.swap(waits);
+        for (const std::coroutine_handle<> waiting : work) waiting.resume();
+        work.clear();
+    }
+};
+
+void BM_BareCoroutinesInOneFrame(benchmark::State& state) {
+    BareScheduler bare;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resumed = 0;
+        bare.Start();
+        state.ResumeTiming();
+        bare.ResumeAll();
+        benchmark::DoNotOptimize(resumed);
+    }
+    CheckResumed(state, TaskCount);
+}
+
+void BM_BareCoroutineFullCycle(benchmark::State& state) {
+    BareScheduler bare;
+    for (auto _ : state) {
+        resumed = 0;
+        bare.Start();
+        bare.ResumeAll();
+        benchmark::DoNotOptimize(resumed);
+    }
+    CheckResumed(state, TaskCount);
 }
 
 Ostrel::Task<int> ChainInner() {
@@ -257,6 +357,8 @@ BENCHMARK(BM_CallbacksFromVector)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResumeDirectAwaiterTasks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskFullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbackFullCycle)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCoroutinesInOneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCoroutineFullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskChainOfThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbackChainOfThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TimedWaitsPending)->Unit(benchmark::kMicrosecond);
@@ -271,6 +373,8 @@ int main(int argc, char** argv) {
                                       {{"BM_ResumeTasksInOneFrame", "BM_CallbacksFromVector", 2.0},
                                        {"BM_ResumeDirectAwaiterTasks", "BM_CallbacksFromVector", 2.0},
                                        {"BM_TaskFullCycle", "BM_CallbackFullCycle", 2.0},
+                                       {"BM_BareCoroutinesInOneFrame", "BM_CallbacksFromVector", 2.0},
+                                       {"BM_BareCoroutineFullCycle", "BM_CallbackFullCycle", 2.0},
                                        {"BM_TaskChainOfThree", "BM_CallbackChainOfThree", 3.0},
                                        {"BM_TimedWaitsPending", "BM_CallbackTimerQueue", 3.0},
                                        {"BM_WhenAny", "BM_CallbackRace", 3.0}});
