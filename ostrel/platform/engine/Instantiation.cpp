@@ -1,10 +1,10 @@
-#include <unordered_map>
 #include <variant>
 
 #include "ostrel/platform/engine/FieldVisitor.h"
 #include "ostrel/platform/engine/Lifetime.h"
 #include "ostrel/platform/engine/RectTransform.h"
 #include "ostrel/platform/engine/Scene.h"
+#include "ostrel/platform/engine/detail/CopyMap.h"
 #include "ostrel/platform/engine/detail/EngineInternals.h"
 
 namespace Ostrel {
@@ -25,8 +25,7 @@ public:
 // Writes recorded source slots into the same fields of a copy, remapping references.
 class FieldCopier final : public FieldVisitor {
 public:
-    FieldCopier(const std::vector<FieldCollector::Slot>& source,
-                const std::unordered_map<const Object*, std::shared_ptr<Object>>& remap)
+    FieldCopier(const std::vector<FieldCollector::Slot>& source, const Detail::CopyMap& remap)
         : source_(source), remap_(remap) {}
 
     void VisitValue(const char*, ValueField field) override {
@@ -48,7 +47,7 @@ public:
         const auto& from = std::get<ReferenceField>(source_.at(next_++));
         std::shared_ptr<Object> value = from.get(from.target);
         if (value) {
-            if (const auto it = remap_.find(value.get()); it != remap_.end()) value = it->second;
+            if (Object* const copy = remap_.Find(value.get())) value = copy->shared_from_this();
         }
         field.set(field.target, value);
     }
@@ -67,7 +66,7 @@ public:
 
 private:
     const std::vector<FieldCollector::Slot>& source_;
-    const std::unordered_map<const Object*, std::shared_ptr<Object>>& remap_;
+    const Detail::CopyMap& remap_;
     std::size_t next_ = 0;
 };
 
@@ -79,7 +78,7 @@ public:
     Ref<SceneObject> Copy(const SceneObject& original, Transform* parent) {
         // Sized once: growing the map through a wide hierarchy rehashed it over and over.
         const std::size_t count = CountParts(original);
-        remap_.reserve(count);
+        remap_.Reserve(count);
         pairs_.reserve(count);
         SceneObject& root = CopyTree(original, nullptr);
         for (const auto& [source, copy] : pairs_) CopyFields(*source, *copy);
@@ -97,8 +96,8 @@ public:
     }
 
     std::shared_ptr<Object> Mapped(const Object& source) const {
-        const auto it = remap_.find(&source);
-        return it == remap_.end() ? nullptr : it->second;
+        Object* const copy = remap_.Find(&source);
+        return copy == nullptr ? nullptr : copy->shared_from_this();
     }
 
 private:
@@ -121,9 +120,9 @@ private:
         const bool ui = dynamic_cast<const RectTransform*>(source.transform_) != nullptr;
         Ref<SceneObject> copy = SceneGraph::NewObject(source.Name(), ui, SceneObject::Space::Template);
         SceneObject& object = *copy;
-        remap_.emplace(&source, copy.Shared());
+        remap_.Insert(&source, &object);
         pairs_.emplace_back(const_cast<SceneObject*>(&source), &object);
-        remap_.emplace(source.transform_, Ref<Transform>::From(object.transform_).Shared());
+        remap_.Insert(source.transform_, object.transform_);
         pairs_.emplace_back(source.transform_, object.transform_);
         for (const auto& component : source.components_) {
             if (component.get() == source.transform_ || component->IsDestroyed()) continue;
@@ -135,7 +134,7 @@ private:
             made->enabled_ = component->enabled_;
             made->owner_ = &object;
             object.components_.push_back(made);
-            remap_.emplace(component.get(), made);
+            remap_.Insert(component.get(), made.get());
             pairs_.emplace_back(component.get(), made.get());
         }
         if (parent != nullptr) {
@@ -151,13 +150,15 @@ private:
     }
 
     void CopyFields(Object& source, Object& copy) {
-        FieldCollector collector;
-        source.Reflect(collector);
-        FieldCopier copier(collector.slots, remap_);
+        collector_.slots.clear();
+        source.Reflect(collector_);
+        FieldCopier copier(collector_.slots, remap_);
         copy.Reflect(copier);
     }
 
-    std::unordered_map<const Object*, std::shared_ptr<Object>> remap_;
+    // The copies are the player's; the map only finds them.
+    Detail::CopyMap remap_;
+    FieldCollector collector_;  // one for every object: its slots keep their room
     std::vector<std::pair<Object*, Object*>> pairs_;
 };
 

@@ -284,6 +284,44 @@ TEST_F(SceneObjectTest, InstantiateRemapsInternalReferencesAndKeepsExternalOnes)
     EXPECT_THROW(Instantiate(Ref<SceneObject>{}), NullReferenceError);
 }
 
+// Enough objects that their places in the copy's lookup collide, each pointing into the
+// hierarchy (a sibling, its own object, a deep child) and out of it.
+TEST_F(SceneObjectTest, InstantiateRemapsEveryReferenceOfAWideHierarchy) {
+    constexpr std::size_t Children = 600;
+    auto outside = SceneObject::Create("outside");
+    auto original = SceneObject::Create("original", SceneObject::Space::Template);
+    auto deep = SceneObject::Create("deep", SceneObject::Space::Template);
+    std::vector<Ref<Recorder>> recorders;
+    for (std::size_t i = 0; i < Children; ++i) {
+        auto child = SceneObject::Create("c" + std::to_string(i), SceneObject::Space::Template);
+        child->GetTransform()->SetParent(original->GetTransform());
+        recorders.push_back(child->AddComponent<Recorder>());
+    }
+    deep->GetTransform()->SetParent(recorders.back()->GetTransform());
+    for (std::size_t i = 0; i < Children; ++i) {
+        recorders[i]->other = recorders[(i + 1) % Children];
+        recorders[i]->target = i % 2 == 0 ? recorders[i]->GetSceneObject() : outside;
+        recorders[i]->list = {deep->GetTransform(), outside->GetTransform()};
+        recorders[i]->number = static_cast<int>(i);
+    }
+
+    const auto copy = Instantiate(original);
+    const auto& children = copy->GetTransform();
+    ASSERT_EQ(children->ChildCount(), Children);
+    const auto copiedDeep = children->GetChild(Children - 1)->Find("deep");
+    ASSERT_TRUE(copiedDeep);
+    for (std::size_t i = 0; i < Children; ++i) {
+        const auto copied = children->GetChild(i)->GetSceneObject()->GetComponent<Recorder>();
+        const auto next = children->GetChild((i + 1) % Children)->GetSceneObject()->GetComponent<Recorder>();
+        ASSERT_TRUE(copied && next);
+        EXPECT_EQ(copied->number, static_cast<int>(i));
+        EXPECT_EQ(copied->other, next) << i;
+        EXPECT_EQ(copied->target, i % 2 == 0 ? copied->GetSceneObject() : outside) << i;
+        EXPECT_EQ(copied->list[0], copiedDeep) << i;
+        EXPECT_EQ(copied->list[1], outside->GetTransform()) << i;
+    }
+}
+
 TEST_F(SceneObjectTest, UnloadingASceneDestroysItsObjectsAndRaisesActiveChanged) {
     auto second = SceneManager::CreateScene("second");
     std::vector<std::string> changes;
