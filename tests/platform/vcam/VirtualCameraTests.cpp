@@ -213,6 +213,50 @@ TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtens
     EXPECT_NE(plain->State().orientationCorrection.z, 0);
 }
 
+TEST_F(VirtualCameraTest, AChangeOfTheUsualRigTakesEffectOnTheNextFrame) {
+    // The usual rig, a framing and then a noise, runs as one step chosen when parts join or
+    // leave; each change below must show on the very next frame.
+    vcam->follow = target;
+    target->SetPosition({0, 3, 0});
+    auto noise = rig->AddComponent<CameraNoise>();
+    noise->profile = NoiseProfile::Create("shake");
+    noise->profile->positionY = {{7, 0.5f, 0}};
+    Step(2);
+    const float framedY = rig->GetTransform()->Position().y;
+    EXPECT_NE(CameraPosition().y, framedY);  // shaken
+
+    auto recorder = rig->AddComponent<StageRecorder>();
+    recorder->pinnedX = 4;
+    Step();
+    EXPECT_EQ(recorder->stages.size(), 4u);
+    EXPECT_EQ(CameraPosition().x, 4);
+    recorder->SetEnabled(false);
+    Step();
+    EXPECT_EQ(recorder->stages.size(), 4u);
+    EXPECT_NE(CameraPosition().x, 4);
+
+    noise->SetEnabled(false);
+    Step();
+    EXPECT_EQ(CameraPosition().y, framedY);
+    noise->SetEnabled(true);
+    Step();
+    EXPECT_NE(CameraPosition().y, framedY);
+    DestroyImmediate(noise);
+    Step();
+    EXPECT_EQ(CameraPosition().y, framedY);
+
+    // Framing destroyed, the noise back: the camera stays where the framing left it and shakes.
+    rig->AddComponent<CameraNoise>()->profile = NoiseProfile::Create("shake");
+    rig->GetComponent<CameraNoise>()->profile->positionY = {{7, 0.5f, 0}};
+    Step();
+    DestroyImmediate(framing);
+    target->SetPosition({0, 9, 0});
+    Step();
+    EXPECT_EQ(rig->GetTransform()->Position().y, framedY);
+    EXPECT_NE(CameraPosition().y, framedY);
+    EXPECT_NEAR(CameraPosition().y, framedY, 0.5f);
+}
+
 TEST_F(VirtualCameraTest, ExtensionRunsAfterEveryStageAndFinalizeIsLast) {
     auto recorder = rig->AddComponent<StageRecorder>();
     recorder->pinnedX = 3;
@@ -236,7 +280,7 @@ TEST_F(VirtualCameraTest, PartsJoinInAnyOrderAndOnlyLiveOnesRun) {
     auto recorder = second->AddComponent<StageRecorder>();
     auto secondFraming = second->AddComponent<FollowFraming>();
     auto secondCam = second->AddComponent<VirtualCamera>();
-    secondCam->priority = 20;
+    secondCam->SetPriority(20);
     secondCam->follow = target;
     target->SetPosition({0, 7, 0});
     second->SetActive(true);
@@ -256,7 +300,7 @@ TEST_F(VirtualCameraTest, PartsJoinInAnyOrderAndOnlyLiveOnesRun) {
 TEST_F(VirtualCameraTest, ACopiedRigKeepsItsSettings) {
     vcam->follow = target;
     vcam->lens.orthographicSize = 7;
-    vcam->priority = 30;
+    vcam->SetPriority(30);
     framing->screenY = 0.7f;
     framing->damping = {0, 2, 0};
     auto noise = rig->AddComponent<CameraNoise>();
@@ -268,7 +312,7 @@ TEST_F(VirtualCameraTest, ACopiedRigKeepsItsSettings) {
     const auto copied = copy->GetComponent<VirtualCamera>();
     EXPECT_EQ(copied->follow, target);
     EXPECT_EQ(copied->lens.orthographicSize, 7);
-    EXPECT_EQ(copied->priority, 30);
+    EXPECT_EQ(copied->Priority(), 30);
     const auto copiedFraming = copied->GetPipelineComponent<FollowFraming>();
     EXPECT_EQ(copiedFraming->screenY, 0.7f);
     EXPECT_EQ(copiedFraming->damping, (Vector3{0, 2, 0}));
@@ -285,10 +329,24 @@ TEST_F(VirtualCameraTest, HighestPriorityDrivesAndTheLastEnabledWinsATie) {
     auto otherCam = other->AddComponent<VirtualCamera>();
     Step();
     EXPECT_EQ(CameraPosition().y, 2);  // same priority, enabled last
-    otherCam->priority = 5;
+    otherCam->SetPriority(5);
+    Step();
+    EXPECT_EQ(CameraPosition().y, 1);
+    otherCam->SetPriority(11);  // a waiting camera raised above the driving one
+    Step();
+    EXPECT_EQ(CameraPosition().y, 2);
+    vcam->SetPriority(12);
     Step();
     EXPECT_EQ(CameraPosition().y, 1);
     vcam->SetEnabled(false);
+    otherCam->SetPriority(3);  // alone, it drives whatever its priority
+    Step();
+    EXPECT_EQ(CameraPosition().y, 2);
+    vcam->SetEnabled(true);
+    Step();
+    EXPECT_EQ(CameraPosition().y, 1);
+    DestroyImmediate(rig);
+    EXPECT_EQ(VirtualCameraDriver::ActiveVirtualCamera(), otherCam);
     Step();
     EXPECT_EQ(CameraPosition().y, 2);
     DestroyImmediate(other);
