@@ -64,7 +64,8 @@ inline CameraNoise::Shake CameraNoise::Advance(float deltaTime) {
     const NoiseProfile* shape = profile.Get();
     const float gain = amplitudeGain;
     if (shape == nullptr || gain == 0) return {};
-    return {shape->PositionAt(time) * gain, shape->roll.empty() ? 0 : shape->RollAt(time) * gain};
+    const NoiseProfile::Sample sample = shape->At(time);
+    return {sample.position * gain, sample.roll * gain};
 }
 
 inline void CameraNoise::Apply(const Shake& shake, CameraState& state) {

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
 #include "ostrel/platform/engine/Lifetime.h"
 #include "ostrel/platform/engine/SceneObject.h"
 #include "ostrel/platform/engine/Transform.h"
@@ -153,8 +155,8 @@ TEST_F(VirtualCameraTest, DampingSnapsFirstAndStartsFromAForcedPosition) {
 
 TEST_F(VirtualCameraTest, NoiseFollowsItsProfileOnTopOfTheCamera) {
     auto profile = NoiseProfile::Create("shake");
-    profile->positionY = {{2, 0.5f, 0}, {5, 0.1f, 1}};
-    profile->roll = {{1, 10, 0}};
+    profile->SetPositionY({{2, 0.5f, 0}, {5, 0.1f, 1}});
+    profile->SetRoll({{1, 10, 0}});
     auto noise = rig->AddComponent<CameraNoise>();
     noise->profile = profile;
     noise->amplitudeGain = 0.2f;
@@ -187,8 +189,8 @@ TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtens
         rigFraming->damping = {0, 0.5f, 0};
         auto noise = object->AddComponent<CameraNoise>();
         noise->profile = NoiseProfile::Create("shake");
-        noise->profile->positionY = {{7, 0.5f, 0}};
-        noise->profile->roll = {{1, 10, 0}};
+        noise->profile->SetPositionY({{7, 0.5f, 0}});
+        noise->profile->SetRoll({{1, 10, 0}});
         noise->amplitudeGain = 0.2f;
         if (withExtension) object->AddComponent<VirtualCameraExtension>();
         return rigCam;
@@ -220,7 +222,7 @@ TEST_F(VirtualCameraTest, AChangeOfTheUsualRigTakesEffectOnTheNextFrame) {
     target->SetPosition({0, 3, 0});
     auto noise = rig->AddComponent<CameraNoise>();
     noise->profile = NoiseProfile::Create("shake");
-    noise->profile->positionY = {{7, 0.5f, 0}};
+    noise->profile->SetPositionY({{7, 0.5f, 0}});
     Step(2);
     const float framedY = rig->GetTransform()->Position().y;
     EXPECT_NE(CameraPosition().y, framedY);  // shaken
@@ -247,7 +249,7 @@ TEST_F(VirtualCameraTest, AChangeOfTheUsualRigTakesEffectOnTheNextFrame) {
 
     // Framing destroyed, the noise back: the camera stays where the framing left it and shakes.
     rig->AddComponent<CameraNoise>()->profile = NoiseProfile::Create("shake");
-    rig->GetComponent<CameraNoise>()->profile->positionY = {{7, 0.5f, 0}};
+    rig->GetComponent<CameraNoise>()->profile->SetPositionY({{7, 0.5f, 0}});
     Step();
     DestroyImmediate(framing);
     target->SetPosition({0, 9, 0});
@@ -255,6 +257,57 @@ TEST_F(VirtualCameraTest, AChangeOfTheUsualRigTakesEffectOnTheNextFrame) {
     EXPECT_EQ(rig->GetTransform()->Position().y, framedY);
     EXPECT_NE(CameraPosition().y, framedY);
     EXPECT_NEAR(CameraPosition().y, framedY, 0.5f);
+}
+
+// Writes one wave into a profile's channel the way templates and copies do: in place,
+// through the profile's field list.
+class WaveWriter final : public FieldVisitor {
+public:
+    WaveWriter(const char* channel, Vector3 wave) : channel_(channel), wave_(wave) {}
+    void VisitValue(const char*, ValueField field) override {
+        if (inChannel_) *std::get<Vector3*>(field) = wave_;
+    }
+    void VisitReference(const char*, ReferenceField) override {}
+    void VisitList(const char* name, ListField field) override {
+        if (std::string_view(name) != channel_) return;
+        field.resize(field.target, 1);
+        inChannel_ = true;
+        field.visitElement(field.target, 0, *this);
+        inChannel_ = false;
+    }
+
+private:
+    std::string_view channel_;
+    Vector3 wave_;
+    bool inChannel_ = false;
+};
+
+TEST_F(VirtualCameraTest, AProfileShakesByItsNewWavesOnTheNextFrame) {
+    vcam->follow = target;
+    auto noise = rig->AddComponent<CameraNoise>();
+    const auto profile = NoiseProfile::Create("shake");
+    noise->profile = profile;
+    profile->SetPositionY({{7, 0.5f, 0}});
+    Step(2);
+    const Vector3 framed = rig->GetTransform()->Position();
+    EXPECT_NE(CameraPosition().y, framed.y);
+
+    profile->SetPositionY({});
+    Step();
+    EXPECT_EQ(CameraPosition(), framed);
+    profile->SetPositionX({{7, 0.5f, 0}});
+    Step();
+    EXPECT_NE(CameraPosition().x, framed.x);
+    EXPECT_EQ(CameraPosition().y, framed.y);
+
+    WaveWriter writer("positionY", {3, 0.25f, 0});
+    profile->Reflect(writer);
+    ASSERT_EQ(profile->PositionY().size(), 1u);
+    Step();
+    const float pi2 = 2 * std::numbers::pi_v<float>;
+    const double t = noise->NoiseTime();
+    EXPECT_NEAR(CameraPosition().y, framed.y + 0.25f * std::sin(pi2 * static_cast<float>(3 * t - std::floor(3 * t))),
+                1e-5f);
 }
 
 TEST_F(VirtualCameraTest, ExtensionRunsAfterEveryStageAndFinalizeIsLast) {
