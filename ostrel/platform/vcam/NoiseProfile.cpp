@@ -14,23 +14,16 @@ Ref<NoiseProfile> NoiseProfile::Create(std::string name) {
     return Ref<NoiseProfile>(std::move(profile));
 }
 
-void NoiseProfile::SetPositionX(std::vector<Vector3> waves) {
-    positionX_ = std::move(waves);
-    Gather();
-}
+void NoiseProfile::SetPositionX(std::vector<Vector3> waves) { Set(positionX_, std::move(waves)); }
 
-void NoiseProfile::SetPositionY(std::vector<Vector3> waves) {
-    positionY_ = std::move(waves);
-    Gather();
-}
+void NoiseProfile::SetPositionY(std::vector<Vector3> waves) { Set(positionY_, std::move(waves)); }
 
-void NoiseProfile::SetPositionZ(std::vector<Vector3> waves) {
-    positionZ_ = std::move(waves);
-    Gather();
-}
+void NoiseProfile::SetPositionZ(std::vector<Vector3> waves) { Set(positionZ_, std::move(waves)); }
 
-void NoiseProfile::SetRoll(std::vector<Vector3> waves) {
-    roll_ = std::move(waves);
+void NoiseProfile::SetRoll(std::vector<Vector3> waves) { Set(roll_, std::move(waves)); }
+
+void NoiseProfile::Set(std::vector<Vector3>& channel, std::vector<Vector3> waves) {
+    channel = std::move(waves);
     Gather();
 }
 

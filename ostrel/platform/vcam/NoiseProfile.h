@@ -70,6 +70,7 @@ private:
         constexpr double exact = 4503599627370496.0;  // 2^52: from here on every double is whole
         return std::fabs(cycles) < exact ? static_cast<double>(static_cast<long long>(cycles)) : cycles;
     }
+    void Set(std::vector<Vector3>& channel, std::vector<Vector3> waves);
     void Gather();
 
     std::vector<Vector3> positionX_;
