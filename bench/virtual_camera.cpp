@@ -53,7 +53,7 @@ Ostrel::Ref<Ostrel::VirtualCamera> MakeRig(const Ostrel::Ref<Ostrel::Transform>&
     rig->AddComponent<Ostrel::FollowFraming>()->screenY = ScreenY;
     auto noise = rig->AddComponent<Ostrel::CameraNoise>();
     noise->profile = Ostrel::NoiseProfile::Create("shake");
-    noise->profile->positionY = {{Frequency, Amplitude, 0}};
+    noise->profile->SetPositionY({{Frequency, Amplitude, 0}});
     noise->amplitudeGain = Gain;
     return vcam;
 }

@@ -50,9 +50,9 @@ bool SetSceneReference(Ostrel::Object& object, const std::string& name, const Os
 // A few waves per channel, mostly sideways with a little roll.
 Ostrel::Ref<Ostrel::NoiseProfile> ShakeProfile() {
     auto profile = Ostrel::NoiseProfile::Create("SampleShake");
-    profile->positionX = {{11, 1, 0}, {23, 0.4f, 1.3f}};
-    profile->positionY = {{13, 0.8f, 0.7f}, {29, 0.3f, 2.1f}};
-    profile->roll = {{7, 2, 0.4f}};
+    profile->SetPositionX({{11, 1, 0}, {23, 0.4f, 1.3f}});
+    profile->SetPositionY({{13, 0.8f, 0.7f}, {29, 0.3f, 2.1f}});
+    profile->SetRoll({{7, 2, 0.4f}});
     return profile;
 }
 

@@ -64,7 +64,7 @@ protected:
             auto noise = rig->AddComponent<CameraNoise>();
             noise->amplitudeGain = 0;
             noise->profile = NoiseProfile::Create("shake");
-            noise->profile->positionY = {{7, 1, 0}};
+            noise->profile->SetPositionY({{7, 1, 0}});
         }
 
         const auto managerObject = SceneObject::Create("CameraManager");

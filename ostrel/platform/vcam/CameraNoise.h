@@ -28,25 +28,28 @@ public:
     void MutateState(const VirtualCamera& vcam, CameraState& state, float deltaTime) override;
 
     // One frame's shake: the offset along the camera's own axes and the roll in degrees, both
-    // scaled by the amplitude gain; none without a profile or with the gain at 0.
+    // scaled by the amplitude gain; none without a profile or with the gain at 0. Plain
+    // numbers with no flags beside them, so that the shake stays in registers.
     struct Shake {
         Vector3 offset;
         float roll = 0;
-        bool shakes = false;
-        bool rolls = false;
     };
     // Runs the clock on by the frame and takes the shake there. It depends on the clock alone,
     // so a pipeline may take it before the stages that place the camera.
     [[gnu::always_inline]] Shake Advance(float deltaTime);
     // Adds a shake on top of the camera, turned with it.
     [[gnu::always_inline]] static void Apply(const Shake& shake, CameraState& state);
+    // The shake's offset turned with a camera of that orientation; none without a shake.
+    static Vector3 Offset(const Shake& shake, const Quaternion& orientation) {
+        // An unrotated camera (the usual 2D case) needs no turning.
+        return CameraState::IsIdentity(orientation) ? shake.offset : orientation * shake.offset;
+    }
+    // Out of line: most shakes do not roll, and it keeps the usual case short.
+    [[gnu::noinline]] static void Roll(float degrees, CameraState& state);
 
     void Reflect(FieldVisitor& visitor) override;
 
 private:
-    // Out of line: most shakes do not roll, and it keeps the usual case short.
-    [[gnu::noinline]] static void Roll(float degrees, CameraState& state);
-
     double noiseTime_ = 0;
 };
 
@@ -59,17 +62,16 @@ inline CameraNoise::Shake CameraNoise::Advance(float deltaTime) {
         noiseTime_ = time;
     }
     const NoiseProfile* shape = profile.Get();
-    if (shape == nullptr || amplitudeGain == 0) return {};
-    Shake shake{shape->PositionAt(time) * amplitudeGain, 0, true, !shape->roll.empty()};
-    if (shake.rolls) shake.roll = shape->RollAt(time) * amplitudeGain;
-    return shake;
+    const float gain = amplitudeGain;
+    if (shape == nullptr || gain == 0) return {};
+    const NoiseProfile::Sample sample = shape->At(time);
+    return {sample.position * gain, sample.roll * gain};
 }
 
 inline void CameraNoise::Apply(const Shake& shake, CameraState& state) {
-    if (!shake.shakes) return;
-    const bool turned = !CameraState::IsIdentity(state.rawOrientation);
-    state.positionCorrection += turned ? state.rawOrientation * shake.offset : shake.offset;
-    if (shake.rolls) Roll(shake.roll, state);
+    state.positionCorrection += Offset(shake, state.rawOrientation);
+    // A roll of 0 turns by nothing.
+    if (shake.roll != 0) Roll(shake.roll, state);
 }
 
 inline void CameraNoise::MutateState(const VirtualCamera&, CameraState& state, float deltaTime) {

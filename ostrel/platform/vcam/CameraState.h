@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "ostrel/platform/engine/Quaternion.h"
 #include "ostrel/platform/engine/Vector.h"
@@ -35,10 +37,21 @@ struct CameraState {
         return IsIdentity(orientationCorrection) ? rawOrientation : rawOrientation * orientationCorrection;
     }
 
-    // The identity bit for bit: one compare of the whole value instead of one per float.
-    static bool IsIdentity(const Quaternion& q) {
-        constexpr Quaternion identity = Quaternion::Identity();
-        return std::memcmp(&q, &identity, sizeof q) == 0;
+    static bool IsIdentity(const Quaternion& q) { return SameBits(q, Quaternion::Identity()); }
+
+    // Bit for bit, as two integers: fewer compares than one per float, and unlike a byte
+    // compare it leaves values held in registers there.
+    template <class T>
+    static bool SameBits(const T& a, const T& b) {
+        static_assert(sizeof(T) == 12 || sizeof(T) == 16);
+        using Tail = std::conditional_t<sizeof(T) == 16, std::uint64_t, std::uint32_t>;
+        std::uint64_t headA, headB;
+        Tail tailA, tailB;
+        std::memcpy(&headA, &a, sizeof headA);
+        std::memcpy(&headB, &b, sizeof headB);
+        std::memcpy(&tailA, reinterpret_cast<const char*>(&a) + sizeof headA, sizeof tailA);
+        std::memcpy(&tailB, reinterpret_cast<const char*>(&b) + sizeof headB, sizeof tailB);
+        return ((headA ^ headB) | (tailA ^ tailB)) == 0;
     }
 };
 

@@ -14,12 +14,35 @@ Ref<NoiseProfile> NoiseProfile::Create(std::string name) {
     return Ref<NoiseProfile>(std::move(profile));
 }
 
+void NoiseProfile::SetPositionX(std::vector<Vector3> waves) { Set(positionX_, std::move(waves)); }
+
+void NoiseProfile::SetPositionY(std::vector<Vector3> waves) { Set(positionY_, std::move(waves)); }
+
+void NoiseProfile::SetPositionZ(std::vector<Vector3> waves) { Set(positionZ_, std::move(waves)); }
+
+void NoiseProfile::SetRoll(std::vector<Vector3> waves) { Set(roll_, std::move(waves)); }
+
+void NoiseProfile::Set(std::vector<Vector3>& channel, std::vector<Vector3> waves) {
+    channel = std::move(waves);
+    Gather();
+}
+
 void NoiseProfile::Reflect(FieldVisitor& visitor) {
     Object::Reflect(visitor);
-    visitor.Field("positionX", positionX);
-    visitor.Field("positionY", positionY);
-    visitor.Field("positionZ", positionZ);
-    visitor.Field("roll", roll);
+    visitor.Field("positionX", positionX_);
+    visitor.Field("positionY", positionY_);
+    visitor.Field("positionZ", positionZ_);
+    visitor.Field("roll", roll_);
+    Gather();
+}
+
+void NoiseProfile::Gather() {
+    waves_.clear();
+    int channel = 0;
+    for (const auto* waves : {&positionX_, &positionY_, &positionZ_, &roll_}) {
+        for (const Vector3& wave : *waves) waves_.push_back({wave.x, wave.y, wave.z, channel});
+        ++channel;
+    }
 }
 
 }  // namespace Ostrel

@@ -13,7 +13,8 @@ namespace Ostrel {
 
 // A noise shape made of sine waves, so that the same time always gives the same offset.
 // Each wave is (frequency in hertz, amplitude, phase in radians) and contributes
-// amplitude × sin(2π × frequency × t + phase) to its channel.
+// amplitude × sin(2π × frequency × t + phase) to its channel. The channels are set whole, so
+// that the profile keeps every wave in one list and a sample walks only the waves it has.
 class NoiseProfile : public Object {
     OSTREL_OBJECT(NoiseProfile, Object)
 
@@ -22,38 +23,62 @@ public:
     static Ref<NoiseProfile> Create(std::string name);
 
     // Offsets in world units along the camera's own axes.
-    std::vector<Vector3> positionX;
-    std::vector<Vector3> positionY;
-    std::vector<Vector3> positionZ;
+    const std::vector<Vector3>& PositionX() const { return positionX_; }
+    const std::vector<Vector3>& PositionY() const { return positionY_; }
+    const std::vector<Vector3>& PositionZ() const { return positionZ_; }
+    void SetPositionX(std::vector<Vector3> waves);
+    void SetPositionY(std::vector<Vector3> waves);
+    void SetPositionZ(std::vector<Vector3> waves);
     // Roll around the view axis, in degrees.
-    std::vector<Vector3> roll;
+    const std::vector<Vector3>& Roll() const { return roll_; }
+    void SetRoll(std::vector<Vector3> waves);
 
-    // Time is in seconds; it is kept in double so that a long session keeps its precision.
-    Vector3 PositionAt(double time) const {
-        return {Sample(positionX, time), Sample(positionY, time), Sample(positionZ, time)};
+    // Every channel at once. Time is in seconds; it is kept in double so that a long session
+    // keeps its precision.
+    struct Sample {
+        Vector3 position;
+        float roll = 0;
+    };
+    Sample At(double time) const {
+        float sums[Channels] = {};
+        for (const Wave& wave : waves_) sums[wave.channel] += wave.amplitude * std::sin(wave.Angle(time));
+        return {{sums[0], sums[1], sums[2]}, sums[3]};
     }
-    float RollAt(double time) const { return Sample(roll, time); }
+    Vector3 PositionAt(double time) const { return At(time).position; }
+    float RollAt(double time) const { return At(time).roll; }
 
-    // The sum of one channel's waves at time.
-    static float Sample(const std::vector<Vector3>& waves, double time) {
-        float sum = 0;
-        for (const Vector3& wave : waves) {
-            // Only the fraction of a cycle matters: the sine then works on a small angle.
-            const double cycles = wave.x * time;
-            const auto turn = static_cast<float>(cycles - Whole(cycles));
-            sum += wave.y * std::sin(2 * std::numbers::pi_v<float> * turn + wave.z);
-        }
-        return sum;
-    }
-
+    // Fields are written in place by templates and copies: the list is gathered after them.
     void Reflect(FieldVisitor& visitor) override;
 
 private:
+    static constexpr int Channels = 4;
+    struct Wave {
+        double frequency;
+        float amplitude;
+        float phase;
+        int channel;
+
+        float Angle(double time) const {
+            // Only the fraction of a cycle matters: the sine then works on a small angle.
+            const double cycles = frequency * time;
+            const auto turn = static_cast<float>(cycles - Whole(cycles));
+            return 2 * std::numbers::pi_v<float> * turn + phase;
+        }
+    };
     // The whole cycles, toward zero; the fraction left has the same sine either way.
     static double Whole(double cycles) {
         constexpr double exact = 4503599627370496.0;  // 2^52: from here on every double is whole
         return std::fabs(cycles) < exact ? static_cast<double>(static_cast<long long>(cycles)) : cycles;
     }
+    void Set(std::vector<Vector3>& channel, std::vector<Vector3> waves);
+    void Gather();
+
+    std::vector<Vector3> positionX_;
+    std::vector<Vector3> positionY_;
+    std::vector<Vector3> positionZ_;
+    std::vector<Vector3> roll_;
+    // The waves of all channels, channel by channel in their order.
+    std::vector<Wave> waves_;
 };
 
 }  // namespace Ostrel

@@ -1,7 +1,6 @@
 #include "ostrel/platform/vcam/VirtualCamera.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "ostrel/platform/engine/FieldVisitor.h"
 #include "ostrel/platform/engine/SceneObject.h"
@@ -16,19 +15,11 @@ namespace Ostrel {
 
 OSTREL_REGISTER_TYPE(VirtualCamera);
 
-namespace {
-// Bit for bit: one compare of the whole value instead of one per float.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
-
 void VirtualCamera::Reflect(FieldVisitor& visitor) {
     Component::Reflect(visitor);
     visitor.Field("follow", follow);
     visitor.Field("lens.orthographicSize", lens.orthographicSize);
-    visitor.Field("priority", priority);
+    visitor.Field("priority", priority_);
 }
 
 void VirtualCamera::OnEnable() {
@@ -42,7 +33,15 @@ void VirtualCamera::OnEnable() {
     }
     hasPrevious_ = false;
     transform_ = GetTransform();
+    RefreshRig();
     VirtualCameraRegistry::Current().Add(Ref<VirtualCamera>::From(this));
+}
+
+void VirtualCamera::SetPriority(int priority) {
+    if (priority == priority_) return;
+    priority_ = priority;
+    // The registry keeps the driving camera chosen: a live one makes it choose again.
+    if (IsActiveAndEnabled()) VirtualCameraRegistry::Current().Reorder();
 }
 
 void VirtualCamera::OnDisable() { VirtualCameraRegistry::Current().Remove(*this); }
@@ -51,6 +50,7 @@ void VirtualCamera::OnDestroy() {
     components_.clear();
     extensions_.clear();
     transform_.Reset();
+    usualRig_ = false;
 }
 
 void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
@@ -63,20 +63,29 @@ void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
     const auto after =
         std::find_if(components_.begin(), components_.end(), [&](const StageEntry& e) { return stage < e.stage; });
     components_.insert(after, StageEntry{component, stage, kind});
+    RefreshRig();
 }
 
 void VirtualCamera::Leave(const PipelineComponent& component) {
     std::erase_if(components_, [&](const StageEntry& e) { return e.component.Raw() == &component; });
+    RefreshRig();
 }
 
 void VirtualCamera::Join(const Ref<VirtualCameraExtension>& extension) {
     if (std::find(extensions_.begin(), extensions_.end(), extension) == extensions_.end()) {
         extensions_.push_back(extension);
     }
+    RefreshRig();
 }
 
 void VirtualCamera::Leave(const VirtualCameraExtension& extension) {
     std::erase_if(extensions_, [&](const auto& e) { return e.Raw() == &extension; });
+    RefreshRig();
+}
+
+void VirtualCamera::RefreshRig() {
+    usualRig_ = transform_ && extensions_.empty() && components_.size() == 2 &&
+                components_[0].kind == StageKind::Framing && components_[1].kind == StageKind::Noise;
 }
 
 void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
@@ -112,46 +121,64 @@ const CameraState& VirtualCamera::UpdateState(float deltaTime, float aspect) {
     return ComputeState(deltaTime, aspect);
 }
 
+namespace {
+// Written back only when the pipeline moved it: a camera at rest costs no writes, and a
+// parented one keeps its local values exact.
+void WriteBack(Transform& transform, const CameraState& state, Vector3 position, Quaternion rotation) {
+    if (!CameraState::SameBits(state.rawPosition, position)) transform.SetPosition(state.rawPosition);
+    if (!CameraState::SameBits(state.rawOrientation, rotation)) transform.SetRotation(state.rawOrientation);
+}
+}  // namespace
+
 [[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
     if (!hasPrevious_) deltaTime = -1;
     hasPrevious_ = true;
+    if (!usualRig_) [[unlikely]]
+        return ComputeStageByStage(deltaTime, aspect);
+    Transform& transform = *transform_.Raw();
+    auto& framing = static_cast<FollowFraming&>(*components_[0].component.Raw());
+    auto& noise = static_cast<CameraNoise&>(*components_[1].component.Raw());
+    // Parts leave the pipeline as they are disabled or destroyed; this catches any whose hooks
+    // were bypassed.
+    if (transform.IsDestroyed() || framing.IsDestroyed() || noise.IsDestroyed()) [[unlikely]]
+        return ComputeStageByStage(deltaTime, aspect);
 
+    // The shake hangs on the noise clock alone: the sine is taken before anything else, and
+    // the framing runs beside it.
+    const CameraNoise::Shake shake = noise.Advance(deltaTime);
+    const Vector3 position = transform.Position();
+    const Quaternion rotation = transform.Rotation();
+    // Built in place: copying a state that the stages have just written field by field
+    // stalls on every store that the copy's wider loads cannot take over.
+    CameraState& state = state_;
+    state.lens = lens;
+    state.lens.aspect = aspect;
+    state.rawPosition = position;
+    state.rawOrientation = rotation;
+    state.orientationCorrection = Quaternion::Identity();
+    framing.MutateState(*this, state, deltaTime);
+    // The framing leaves the orientation as it was, and nothing before the noise corrects.
+    state.positionCorrection = CameraNoise::Offset(shake, rotation);
+    if (shake.roll != 0) CameraNoise::Roll(shake.roll, state);
+    WriteBack(transform, state, position, rotation);
+    return state;
+}
+
+const CameraState& VirtualCamera::ComputeStageByStage(float deltaTime, float aspect) {
     Transform* transform = transform_.Get();
     if (transform == nullptr) {
         transform_ = GetTransform();
         transform = transform_.Get();
         if (transform == nullptr) return state_;  // destroyed
+        RefreshRig();
     }
-    // The usual rig, a framing and then a noise, runs as one step. Its shake hangs on the noise
-    // clock alone: the sine is taken before anything else, and the framing runs beside it.
-    FollowFraming* framing = nullptr;
-    CameraNoise* noise = nullptr;
-    CameraNoise::Shake shake;
-    if (extensions_.empty() && components_.size() == 2 && components_[0].kind == StageKind::Framing &&
-        components_[1].kind == StageKind::Noise) {
-        framing = static_cast<FollowFraming*>(components_[0].component.Get());
-        noise = framing != nullptr ? static_cast<CameraNoise*>(components_[1].component.Get()) : nullptr;
-        if (noise != nullptr) shake = noise->Advance(deltaTime);
-    }
-
     const Vector3 position = transform->Position();
     const Quaternion rotation = transform->Rotation();
-    // Built in place: copying a state that the stages have just written field by field
-    // stalls on every store that the copy's wider loads cannot take over.
     CameraState& state = state_;
     state = CameraState{lens, position, rotation, {}, {}};
     state.lens.aspect = aspect;
-    if (noise != nullptr) {
-        framing->MutateState(*this, state, deltaTime);
-        CameraNoise::Apply(shake, state);
-    } else {
-        RunStages(state, deltaTime);
-    }
-
-    // Written back only when the pipeline moved it: a camera at rest costs no writes, and a
-    // parented one keeps its local values exact.
-    if (!SameBits(state.rawPosition, position)) transform->SetPosition(state.rawPosition);
-    if (!SameBits(state.rawOrientation, rotation)) transform->SetRotation(state.rawOrientation);
+    RunStages(state, deltaTime);
+    WriteBack(*transform, state, position, rotation);
     return state;
 }
 

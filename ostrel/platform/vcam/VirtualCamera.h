@@ -33,8 +33,10 @@ public:
     // What the camera follows; none leaves the transform where it is put.
     Ref<Transform> follow;
     Lens lens;
+
     // Among the live virtual cameras the highest one drives; on a tie the one enabled last.
-    int priority = 10;
+    int Priority() const { return priority_; }
+    void SetPriority(int priority);
 
     // The pipeline component of that type on this camera's object, live or not; else none.
     template <class T>
@@ -70,8 +72,12 @@ private:
     void Leave(const PipelineComponent& component);
     void Join(const Ref<VirtualCameraExtension>& extension);
     void Leave(const VirtualCameraExtension& extension);
-    // Every stage in order, with the extensions' stops: any rig but the usual one.
-    [[gnu::noinline]] void RunStages(CameraState& state, float deltaTime);
+    // Sets usualRig_ again after a change of the pipeline.
+    void RefreshRig();
+    // The whole pipeline of any rig but the usual one; deltaTime is already the stages' own.
+    [[gnu::noinline]] const CameraState& ComputeStageByStage(float deltaTime, float aspect);
+    // Every stage in order, with the extensions' stops.
+    void RunStages(CameraState& state, float deltaTime);
     void RunComponent(std::size_t index, CameraState& state, float deltaTime);
     void RunExtensions(PipelineStage stage, CameraState& state, float deltaTime);
 
@@ -88,7 +94,11 @@ private:
     Ref<Transform> transform_;  // this object's, kept to spare a lookup per frame
     CameraState state_;
     long long updatedFrame_ = -1;
+    int priority_ = 10;
     bool hasPrevious_ = false;
+    // The usual rig, a framing and then a noise with no extension, on a live transform: it runs
+    // as one step. Set again by every join and leave, so the frame need not look.
+    bool usualRig_ = false;
 };
 
 }  // namespace Ostrel

@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <numbers>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "ostrel/platform/engine/Camera.h"
+#include "ostrel/platform/engine/FieldVisitor.h"
 #include "ostrel/platform/engine/Lifetime.h"
 #include "ostrel/platform/engine/SceneObject.h"
 #include "ostrel/platform/engine/Transform.h"
@@ -153,8 +155,8 @@ TEST_F(VirtualCameraTest, DampingSnapsFirstAndStartsFromAForcedPosition) {
 
 TEST_F(VirtualCameraTest, NoiseFollowsItsProfileOnTopOfTheCamera) {
     auto profile = NoiseProfile::Create("shake");
-    profile->positionY = {{2, 0.5f, 0}, {5, 0.1f, 1}};
-    profile->roll = {{1, 10, 0}};
+    profile->SetPositionY({{2, 0.5f, 0}, {5, 0.1f, 1}});
+    profile->SetRoll({{1, 10, 0}});
     auto noise = rig->AddComponent<CameraNoise>();
     noise->profile = profile;
     noise->amplitudeGain = 0.2f;
@@ -187,8 +189,8 @@ TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtens
         rigFraming->damping = {0, 0.5f, 0};
         auto noise = object->AddComponent<CameraNoise>();
         noise->profile = NoiseProfile::Create("shake");
-        noise->profile->positionY = {{7, 0.5f, 0}};
-        noise->profile->roll = {{1, 10, 0}};
+        noise->profile->SetPositionY({{7, 0.5f, 0}});
+        noise->profile->SetRoll({{1, 10, 0}});
         noise->amplitudeGain = 0.2f;
         if (withExtension) object->AddComponent<VirtualCameraExtension>();
         return rigCam;
@@ -211,6 +213,101 @@ TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtens
     }
     EXPECT_NE(plain->State().positionCorrection.y, 0);
     EXPECT_NE(plain->State().orientationCorrection.z, 0);
+}
+
+TEST_F(VirtualCameraTest, AChangeOfTheUsualRigTakesEffectOnTheNextFrame) {
+    // The usual rig, a framing and then a noise, runs as one step chosen when parts join or
+    // leave; each change below must show on the very next frame.
+    vcam->follow = target;
+    target->SetPosition({0, 3, 0});
+    auto noise = rig->AddComponent<CameraNoise>();
+    noise->profile = NoiseProfile::Create("shake");
+    noise->profile->SetPositionY({{7, 0.5f, 0}});
+    Step(2);
+    const float framedY = rig->GetTransform()->Position().y;
+    EXPECT_NE(CameraPosition().y, framedY);  // shaken
+
+    auto recorder = rig->AddComponent<StageRecorder>();
+    recorder->pinnedX = 4;
+    Step();
+    EXPECT_EQ(recorder->stages.size(), 4u);
+    EXPECT_EQ(CameraPosition().x, 4);
+    recorder->SetEnabled(false);
+    Step();
+    EXPECT_EQ(recorder->stages.size(), 4u);
+    EXPECT_NE(CameraPosition().x, 4);
+
+    noise->SetEnabled(false);
+    Step();
+    EXPECT_EQ(CameraPosition().y, framedY);
+    noise->SetEnabled(true);
+    Step();
+    EXPECT_NE(CameraPosition().y, framedY);
+    DestroyImmediate(noise);
+    Step();
+    EXPECT_EQ(CameraPosition().y, framedY);
+
+    // Framing destroyed, the noise back: the camera stays where the framing left it and shakes.
+    rig->AddComponent<CameraNoise>()->profile = NoiseProfile::Create("shake");
+    rig->GetComponent<CameraNoise>()->profile->SetPositionY({{7, 0.5f, 0}});
+    Step();
+    DestroyImmediate(framing);
+    target->SetPosition({0, 9, 0});
+    Step();
+    EXPECT_EQ(rig->GetTransform()->Position().y, framedY);
+    EXPECT_NE(CameraPosition().y, framedY);
+    EXPECT_NEAR(CameraPosition().y, framedY, 0.5f);
+}
+
+// Writes one wave into a profile's channel the way templates and copies do: in place,
+// through the profile's field list.
+class WaveWriter final : public FieldVisitor {
+public:
+    WaveWriter(const char* channel, Vector3 wave) : channel_(channel), wave_(wave) {}
+    void VisitValue(const char*, ValueField field) override {
+        if (inChannel_) *std::get<Vector3*>(field) = wave_;
+    }
+    void VisitReference(const char*, ReferenceField) override {}
+    void VisitList(const char* name, ListField field) override {
+        if (std::string_view(name) != channel_) return;
+        field.resize(field.target, 1);
+        inChannel_ = true;
+        field.visitElement(field.target, 0, *this);
+        inChannel_ = false;
+    }
+
+private:
+    std::string_view channel_;
+    Vector3 wave_;
+    bool inChannel_ = false;
+};
+
+TEST_F(VirtualCameraTest, AProfileShakesByItsNewWavesOnTheNextFrame) {
+    vcam->follow = target;
+    auto noise = rig->AddComponent<CameraNoise>();
+    const auto profile = NoiseProfile::Create("shake");
+    noise->profile = profile;
+    profile->SetPositionY({{7, 0.5f, 0}});
+    Step(2);
+    const Vector3 framed = rig->GetTransform()->Position();
+    EXPECT_NE(CameraPosition().y, framed.y);
+
+    profile->SetPositionY({});
+    Step();
+    EXPECT_EQ(CameraPosition(), framed);
+    profile->SetPositionX({{7, 0.5f, 0}});
+    Step();
+    EXPECT_NE(CameraPosition().x, framed.x);
+    EXPECT_EQ(CameraPosition().y, framed.y);
+
+    WaveWriter writer("positionY", {3, 0.25f, 0});
+    profile->Reflect(writer);
+    ASSERT_EQ(profile->PositionY().size(), 1u);
+    Step();
+    const float pi2 = 2 * std::numbers::pi_v<float>;
+    const double t = noise->NoiseTime();
+    EXPECT_NEAR(CameraPosition().y, framed.y + 0.25f * std::sin(pi2 * static_cast<float>(3 * t - std::floor(3 * t))),
+                1e-5f);
 }
 
 TEST_F(VirtualCameraTest, ExtensionRunsAfterEveryStageAndFinalizeIsLast) {
@@ -236,7 +333,7 @@ TEST_F(VirtualCameraTest, PartsJoinInAnyOrderAndOnlyLiveOnesRun) {
     auto recorder = second->AddComponent<StageRecorder>();
     auto secondFraming = second->AddComponent<FollowFraming>();
     auto secondCam = second->AddComponent<VirtualCamera>();
-    secondCam->priority = 20;
+    secondCam->SetPriority(20);
     secondCam->follow = target;
     target->SetPosition({0, 7, 0});
     second->SetActive(true);
@@ -256,7 +353,7 @@ TEST_F(VirtualCameraTest, PartsJoinInAnyOrderAndOnlyLiveOnesRun) {
 TEST_F(VirtualCameraTest, ACopiedRigKeepsItsSettings) {
     vcam->follow = target;
     vcam->lens.orthographicSize = 7;
-    vcam->priority = 30;
+    vcam->SetPriority(30);
     framing->screenY = 0.7f;
     framing->damping = {0, 2, 0};
     auto noise = rig->AddComponent<CameraNoise>();
@@ -268,7 +365,7 @@ TEST_F(VirtualCameraTest, ACopiedRigKeepsItsSettings) {
     const auto copied = copy->GetComponent<VirtualCamera>();
     EXPECT_EQ(copied->follow, target);
     EXPECT_EQ(copied->lens.orthographicSize, 7);
-    EXPECT_EQ(copied->priority, 30);
+    EXPECT_EQ(copied->Priority(), 30);
     const auto copiedFraming = copied->GetPipelineComponent<FollowFraming>();
     EXPECT_EQ(copiedFraming->screenY, 0.7f);
     EXPECT_EQ(copiedFraming->damping, (Vector3{0, 2, 0}));
@@ -285,10 +382,24 @@ TEST_F(VirtualCameraTest, HighestPriorityDrivesAndTheLastEnabledWinsATie) {
     auto otherCam = other->AddComponent<VirtualCamera>();
     Step();
     EXPECT_EQ(CameraPosition().y, 2);  // same priority, enabled last
-    otherCam->priority = 5;
+    otherCam->SetPriority(5);
+    Step();
+    EXPECT_EQ(CameraPosition().y, 1);
+    otherCam->SetPriority(11);  // a waiting camera raised above the driving one
+    Step();
+    EXPECT_EQ(CameraPosition().y, 2);
+    vcam->SetPriority(12);
     Step();
     EXPECT_EQ(CameraPosition().y, 1);
     vcam->SetEnabled(false);
+    otherCam->SetPriority(3);  // alone, it drives whatever its priority
+    Step();
+    EXPECT_EQ(CameraPosition().y, 2);
+    vcam->SetEnabled(true);
+    Step();
+    EXPECT_EQ(CameraPosition().y, 1);
+    DestroyImmediate(rig);
+    EXPECT_EQ(VirtualCameraDriver::ActiveVirtualCamera(), otherCam);
     Step();
     EXPECT_EQ(CameraPosition().y, 2);
     DestroyImmediate(other);

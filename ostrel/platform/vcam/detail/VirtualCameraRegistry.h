@@ -8,7 +8,8 @@
 
 namespace Ostrel {
 
-// The live virtual cameras of one player, in the order they went live.
+// The live virtual cameras of one player, in the order they went live, and the one of them
+// that drives: chosen again whenever the list or a priority changes, not on every frame.
 class VirtualCameraRegistry {
 public:
     explicit VirtualCameraRegistry(Player&) {}
@@ -18,19 +19,25 @@ public:
 
     void Add(const Ref<VirtualCamera>& vcam);
     void Remove(const VirtualCamera& vcam);
+    // A live camera's priority changed.
+    void Reorder() { active_ = Choose(); }
     // The highest priority; on a tie the one that went live last. None when there is none.
     // The reference is valid until the next change of the list: copy it to keep it.
-    const Ref<VirtualCamera>& Active() const {
-        const Ref<VirtualCamera>* best = nullptr;
-        for (const auto& entry : live_) {
-            if (entry && (best == nullptr || entry.Raw()->priority >= best->Raw()->priority)) best = &entry;
-        }
-        return best != nullptr ? *best : none_;
+    const Ref<VirtualCamera>& Active() {
+        // A camera leaves the list as it is disabled or destroyed; this catches one whose
+        // own disable hook was bypassed.
+        if (active_.Raw() != nullptr && active_.Raw()->IsDestroyed()) [[unlikely]]
+            ChooseAgain();
+        return active_;
     }
 
 private:
+    // Out of line: it keeps the frame's path free of the saves that a call needs.
+    [[gnu::noinline]] void ChooseAgain() { active_ = Choose(); }
+    Ref<VirtualCamera> Choose() const;
+
     std::vector<Ref<VirtualCamera>> live_;
-    Ref<VirtualCamera> none_;
+    Ref<VirtualCamera> active_;
 };
 
 }  // namespace Ostrel
