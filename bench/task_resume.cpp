@@ -2,14 +2,17 @@
 // frame; the full cycle of such tasks (made, resumed, dropped); chains of three tasks awaiting
 // each other; 10,000 timed waits of mixed lengths kept pending; and races of two waits. Bare
 // coroutines (no state, frames from a bump arena, waits in a plain vector) show what the
-// compiler's own coroutine lowering costs beside the callbacks, below anything a task can do.
+// compiler's own coroutine lowering costs beside the callbacks, and the same with the least
+// state a task must keep what any task costs at the least: floors, below what a task can do.
 
 #include <benchmark/benchmark.h>
 
 #include <coroutine>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <queue>
 #include <string>
 #include <vector>
@@ -131,14 +134,56 @@ private:
 BumpArena* bareArena = nullptr;
 std::vector<std::coroutine_handle<>>* bareWaits = nullptr;
 
-// A coroutine with nothing but its frame: it starts at once and frees itself at its end.
+// What any task keeps beside its frame: whether it is done (for IsCompleted and Result), who
+// awaits it (one awaiter, resumed at its end), and a count of references (a task outlives its
+// frame).
+struct LeastTaskState {
+    std::uint32_t refs = 2;  // the frame's and its task's
+    bool done = false;
+    std::coroutine_handle<> waiting;
+};
+
+// A coroutine with nothing but its frame (Stated: and the least state a task needs, in front of
+// it): it starts at once and frees itself at its end.
+template <bool Stated>
 struct BareCoroutine {
     struct promise_type {
-        static void* operator new(std::size_t size) { return bareArena->Take(size); }
-        static void operator delete(void*) noexcept {}
+        static constexpr std::size_t Header = Stated ? sizeof(LeastTaskState) : 0;
+        static LeastTaskState& StateOf(void* frame) {
+            return *std::launder(reinterpret_cast<LeastTaskState*>(static_cast<std::byte*>(frame) - Header));
+        }
+        static void* operator new(std::size_t size) {
+            auto* block = static_cast<std::byte*>(bareArena->Take(Header + size));
+            if constexpr (Stated) ::new (block) LeastTaskState();
+            return block + Header;
+        }
+        static void operator delete(void* frame) noexcept {
+            if constexpr (Stated) --StateOf(frame).refs;
+        }
+        LeastTaskState& State() { return StateOf(std::coroutine_handle<promise_type>::from_promise(*this).address()); }
+
+        // Nobody waits: the frame runs off its end and is freed in place; else the waiter is next.
+        struct FinalAwaiter {
+            bool quiet;
+            bool await_ready() const noexcept { return quiet; }
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> self) noexcept {
+                const std::coroutine_handle<> waiting = self.promise().State().waiting;
+                self.destroy();
+                return waiting;
+            }
+            void await_resume() const noexcept {}
+        };
         BareCoroutine get_return_object() noexcept { return {}; }
         std::suspend_never initial_suspend() noexcept { return {}; }
-        std::suspend_never final_suspend() noexcept { return {}; }
+        auto final_suspend() noexcept {
+            if constexpr (Stated) {
+                LeastTaskState& state = State();
+                state.done = true;
+                return FinalAwaiter{!state.waiting};
+            } else {
+                return std::suspend_never{};
+            }
+        }
         void return_void() noexcept {}
         void unhandled_exception() noexcept {}
     };
@@ -150,7 +195,8 @@ struct BareFrameWait {
     void await_resume() const noexcept {}
 };
 
-BareCoroutine BareWaitOneFrame() {
+template <bool Stated>
+BareCoroutine<Stated> BareWaitOneFrame() {
     co_await BareFrameWait{};
     ++resumed;
 }
@@ -169,9 +215,10 @@ struct BareScheduler {
         bareArena = nullptr;
         bareWaits = nullptr;
     }
+    template <bool Stated>
     void Start() {
         arena.Reset();
-        for (int i = 0; i < TaskCount; ++i) BareWaitOneFrame();
+        for (int i = 0; i < TaskCount; ++i) BareWaitOneFrame<Stated>();
     }
     void ResumeAll() {
         work.swap(waits);
@@ -180,12 +227,13 @@ struct BareScheduler {
     }
 };
 
-void BM_BareCoroutinesInOneFrame(benchmark::State& state) {
+template <bool Stated>
+void BareInOneFrame(benchmark::State& state) {
     BareScheduler bare;
     for (auto _ : state) {
         state.PauseTiming();
         resumed = 0;
-        bare.Start();
+        bare.Start<Stated>();
         state.ResumeTiming();
         bare.ResumeAll();
         benchmark::DoNotOptimize(resumed);
@@ -193,11 +241,14 @@ void BM_BareCoroutinesInOneFrame(benchmark::State& state) {
     CheckResumed(state, TaskCount);
 }
 
+void BM_BareCoroutinesInOneFrame(benchmark::State& state) { BareInOneFrame<false>(state); }
+void BM_LeastTasksInOneFrame(benchmark::State& state) { BareInOneFrame<true>(state); }
+
 void BM_BareCoroutineFullCycle(benchmark::State& state) {
     BareScheduler bare;
     for (auto _ : state) {
         resumed = 0;
-        bare.Start();
+        bare.Start<false>();
         bare.ResumeAll();
         benchmark::DoNotOptimize(resumed);
     }
@@ -358,6 +409,7 @@ BENCHMARK(BM_ResumeDirectAwaiterTasks)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskFullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbackFullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCoroutinesInOneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeastTasksInOneFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareCoroutineFullCycle)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TaskChainOfThree)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CallbackChainOfThree)->Unit(benchmark::kMicrosecond);
@@ -374,6 +426,7 @@ int main(int argc, char** argv) {
                                        {"BM_ResumeDirectAwaiterTasks", "BM_CallbacksFromVector", 2.0},
                                        {"BM_TaskFullCycle", "BM_CallbackFullCycle", 2.0},
                                        {"BM_BareCoroutinesInOneFrame", "BM_CallbacksFromVector", 2.0},
+                                       {"BM_LeastTasksInOneFrame", "BM_CallbacksFromVector", 2.0},
                                        {"BM_BareCoroutineFullCycle", "BM_CallbackFullCycle", 2.0},
                                        {"BM_TaskChainOfThree", "BM_CallbackChainOfThree", 3.0},
                                        {"BM_TimedWaitsPending", "BM_CallbackTimerQueue", 3.0},
