@@ -37,6 +37,17 @@ struct CameraState {
         return IsIdentity(orientationCorrection) ? rawOrientation : rawOrientation * orientationCorrection;
     }
 
+    // Stores x and y as one value, as a reader of the whole vector loads them: a load that
+    // spans two stores waits until both have left the core.
+    static void Store(Vector3& to, Vector3 v) {
+        std::uint32_t x, y;
+        std::memcpy(&x, &v.x, sizeof x);
+        std::memcpy(&y, &v.y, sizeof y);
+        const std::uint64_t head = x | static_cast<std::uint64_t>(y) << 32;
+        std::memcpy(static_cast<void*>(&to), &head, sizeof head);
+        to.z = v.z;
+    }
+
     static bool IsIdentity(const Quaternion& q) { return SameBits(q, Quaternion::Identity()); }
 
     // Bit for bit, as two integers: fewer compares than one per float, and unlike a byte

@@ -41,7 +41,8 @@ public:
     };
     Sample At(double time) const {
         float sums[Channels] = {};
-        for (const Wave& wave : waves_) sums[wave.channel] += wave.amplitude * std::sin(wave.Angle(time));
+        // The amplitude is read after the sine, so that it need not be kept across the call.
+        for (const Wave& wave : waves_) sums[wave.channel] += std::sin(wave.Angle(time)) * wave.amplitude;
         return {{sums[0], sums[1], sums[2]}, sums[3]};
     }
     Vector3 PositionAt(double time) const { return At(time).position; }

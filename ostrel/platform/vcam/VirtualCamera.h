@@ -10,6 +10,8 @@
 
 namespace Ostrel {
 
+class CameraNoise;
+class FollowFraming;
 class PipelineComponent;
 class VirtualCameraExtension;
 
@@ -99,6 +101,9 @@ private:
     // The usual rig, a framing and then a noise with no extension, on a live transform: it runs
     // as one step. Set again by every join and leave, so the frame need not look.
     bool usualRig_ = false;
+    // The usual rig's two stages, held by components_.
+    FollowFraming* framing_ = nullptr;
+    CameraNoise* noise_ = nullptr;
 };
 
 }  // namespace Ostrel

@@ -177,42 +177,70 @@ TEST_F(VirtualCameraTest, NoiseFollowsItsProfileOnTopOfTheCamera) {
 }
 
 TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtension) {
-    // Without extensions a framing and a noise run as one step; with one they stop after
-    // each stage. Both ways must give the same view, turned rig, damping and roll included.
-    const auto makeRig = [&](const char* name, bool withExtension) {
-        const auto object = SceneObject::Create(name);
-        object->GetTransform()->SetRotation(Quaternion::Euler(0, 0, 30));
-        auto rigCam = object->AddComponent<VirtualCamera>();
-        rigCam->follow = target;
-        auto rigFraming = object->AddComponent<FollowFraming>();
-        rigFraming->screenY = 0.63f;
-        rigFraming->damping = {0, 0.5f, 0};
-        auto noise = object->AddComponent<CameraNoise>();
-        noise->profile = NoiseProfile::Create("shake");
-        noise->profile->SetPositionY({{7, 0.5f, 0}});
-        noise->profile->SetRoll({{1, 10, 0}});
-        noise->amplitudeGain = 0.2f;
-        if (withExtension) object->AddComponent<VirtualCameraExtension>();
-        return rigCam;
+    // Without extensions a framing and a noise run as one step (a root, unturned rig framing a
+    // root target rigidly) or stage by stage; with one they stop after each stage. Every way
+    // must give the same view.
+    struct Case {
+        const char* name;
+        float turn;
+        Vector3 damping;
+        bool roll;
+        bool parentedRig;
+        bool parentedTarget;
     };
-    const auto plain = makeRig("Plain", false);
-    const auto extended = makeRig("Extended", true);
-    for (int i = 0; i < 5; ++i) {
-        target->SetPosition({0.5f * i, 1.0f * i, 0});
-        const CameraState a = plain->ComputeState(frame, 0.5f);
-        const CameraState b = extended->ComputeState(frame, 0.5f);
-        for (const auto& [x, y] : {std::pair{a.rawPosition, b.rawPosition},
-                                   {a.positionCorrection, b.positionCorrection},
-                                   {plain->GetTransform()->Position(), extended->GetTransform()->Position()}}) {
-            EXPECT_NEAR(x.x, y.x, 1e-5f) << i;
-            EXPECT_NEAR(x.y, y.y, 1e-5f) << i;
-            EXPECT_NEAR(x.z, y.z, 1e-5f) << i;
+    const Case cases[] = {
+        {"one step", 0, {}, false, false, false},
+        {"one step, rolling", 0, {}, true, false, false},
+        {"turned, damped, rolling", 30, {0, 0.5f, 0}, true, false, false},
+        {"parented rig", 0, {}, false, true, false},
+        {"parented target", 0, {}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const auto holder = SceneObject::Create("Holder")->GetTransform();
+        holder->SetPosition({2, -1, 0});
+        const auto followed = SceneObject::Create("Followed")->GetTransform();
+        if (c.parentedTarget) followed->SetParent(holder);
+        const auto makeRig = [&](const char* name, bool withExtension) {
+            const auto object = SceneObject::Create(name);
+            if (c.parentedRig) object->GetTransform()->SetParent(holder);
+            object->GetTransform()->SetRotation(Quaternion::Euler(0, 0, c.turn));
+            auto rigCam = object->AddComponent<VirtualCamera>();
+            rigCam->follow = followed;
+            auto rigFraming = object->AddComponent<FollowFraming>();
+            rigFraming->screenY = 0.63f;
+            rigFraming->damping = c.damping;
+            auto noise = object->AddComponent<CameraNoise>();
+            noise->profile = NoiseProfile::Create("shake");
+            noise->profile->SetPositionY({{7, 0.5f, 0}});
+            if (c.roll) noise->profile->SetRoll({{1, 10, 0}});
+            noise->amplitudeGain = 0.2f;
+            if (withExtension) object->AddComponent<VirtualCameraExtension>();
+            return rigCam;
+        };
+        const auto plain = makeRig("Plain", false);
+        const auto extended = makeRig("Extended", true);
+        for (int i = 0; i < 5; ++i) {
+            followed->SetPosition({0.5f * i, 1.0f * i, 0});
+            const CameraState a = plain->ComputeState(frame, 0.5f);
+            const CameraState b = extended->ComputeState(frame, 0.5f);
+            for (const auto& [x, y] : {std::pair{a.rawPosition, b.rawPosition},
+                                       {a.positionCorrection, b.positionCorrection},
+                                       {plain->GetTransform()->Position(), extended->GetTransform()->Position()}}) {
+                EXPECT_NEAR(x.x, y.x, 1e-5f) << c.name << " " << i;
+                EXPECT_NEAR(x.y, y.y, 1e-5f) << c.name << " " << i;
+                EXPECT_NEAR(x.z, y.z, 1e-5f) << c.name << " " << i;
+            }
+            EXPECT_EQ(a.lens.aspect, 0.5f) << c.name;
+            EXPECT_NEAR(a.rawOrientation.z, b.rawOrientation.z, 1e-6f) << c.name << " " << i;
+            EXPECT_NEAR(a.orientationCorrection.z, b.orientationCorrection.z, 1e-6f) << c.name << " " << i;
+            EXPECT_NEAR(a.orientationCorrection.w, b.orientationCorrection.w, 1e-6f) << c.name << " " << i;
         }
-        EXPECT_NEAR(a.orientationCorrection.z, b.orientationCorrection.z, 1e-6f) << i;
-        EXPECT_NEAR(a.orientationCorrection.w, b.orientationCorrection.w, 1e-6f) << i;
+        EXPECT_NE(plain->State().positionCorrection.y, 0) << c.name;
+        EXPECT_EQ(plain->State().orientationCorrection.z != 0, c.roll) << c.name;
+        for (const auto& t : {plain->GetTransform(), extended->GetTransform(), followed, holder}) {
+            DestroyImmediate(t->GetSceneObject());
+        }
     }
-    EXPECT_NE(plain->State().positionCorrection.y, 0);
-    EXPECT_NE(plain->State().orientationCorrection.z, 0);
 }
 
 TEST_F(VirtualCameraTest, AChangeOfTheUsualRigTakesEffectOnTheNextFrame) {
