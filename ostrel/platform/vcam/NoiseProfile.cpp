@@ -36,6 +36,13 @@ void NoiseProfile::Reflect(FieldVisitor& visitor) {
     Gather();
 }
 
+NoiseProfile::Sample NoiseProfile::SumOfWaves(double time) const {
+    float sums[Channels] = {};
+    // The amplitude is read after the sine, so that it need not be kept across the call.
+    for (const Wave& wave : waves_) sums[wave.channel] += std::sin(wave.Angle(time)) * wave.amplitude;
+    return {{sums[0], sums[1], sums[2]}, sums[3]};
+}
+
 void NoiseProfile::Gather() {
     waves_.clear();
     int channel = 0;

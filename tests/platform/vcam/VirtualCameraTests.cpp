@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 #include <utility>
@@ -336,6 +338,39 @@ TEST_F(VirtualCameraTest, AProfileShakesByItsNewWavesOnTheNextFrame) {
     const double t = noise->NoiseTime();
     EXPECT_NEAR(CameraPosition().y, framed.y + 0.25f * std::sin(pi2 * static_cast<float>(3 * t - std::floor(3 * t))),
                 1e-5f);
+}
+
+TEST_F(VirtualCameraTest, ALoneWaveShakesItsOwnChannelAsInASum) {
+    // A profile of one wave is sampled on a shorter path than a sum of several; a silent
+    // second wave on the same channel must change no bit, on any channel, -0 included.
+    using Setter = void (NoiseProfile::*)(std::vector<Vector3>);
+    const Setter setters[] = {&NoiseProfile::SetPositionX, &NoiseProfile::SetPositionY, &NoiseProfile::SetPositionZ,
+                              &NoiseProfile::SetRoll};
+    for (const Vector3 wave : {Vector3{7, 0.5f, 0.3f}, Vector3{7, -0.5f, 0}}) {
+        for (int channel = 0; channel < 4; ++channel) {
+            const auto lone = NoiseProfile::Create("lone");
+            const auto summed = NoiseProfile::Create("summed");
+            (lone.Raw()->*setters[channel])({wave});
+            (summed.Raw()->*setters[channel])({wave, {3, 0, 0}});
+            for (const double time : {0.0, 0.01, 0.37, 12.5}) {
+                const auto a = lone->At(time);
+                const auto b = summed->At(time);
+                const float lanes[][4] = {{a.position.x, a.position.y, a.position.z, a.roll},
+                                          {b.position.x, b.position.y, b.position.z, b.roll}};
+                for (int lane = 0; lane < 4; ++lane) {
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(lanes[0][lane]),
+                              std::bit_cast<std::uint32_t>(lanes[1][lane]))
+                        << channel << " " << lane << " " << time;
+                    if (lane != channel) {
+                        EXPECT_EQ(lanes[0][lane], 0) << channel << " " << lane;
+                    }
+                }
+                if (time > 0) {
+                    EXPECT_NE(lanes[0][channel], 0) << channel;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(VirtualCameraTest, ExtensionRunsAfterEveryStageAndFinalizeIsLast) {
