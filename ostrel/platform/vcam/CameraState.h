@@ -40,10 +40,10 @@ struct CameraState {
     // Stores x and y as one value, as a reader of the whole vector loads them: a load that
     // spans two stores waits until both have left the core.
     static void Store(Vector3& to, Vector3 v) {
-        std::uint32_t x, y;
-        std::memcpy(&x, &v.x, sizeof x);
-        std::memcpy(&y, &v.y, sizeof y);
-        const std::uint64_t head = x | static_cast<std::uint64_t>(y) << 32;
+        // A vector pair, so that the two go out as one store with no round trip through an
+        // integer register.
+        using Pair [[gnu::vector_size(8)]] = float;
+        const Pair head = {v.x, v.y};
         std::memcpy(static_cast<void*>(&to), &head, sizeof head);
         to.z = v.z;
     }

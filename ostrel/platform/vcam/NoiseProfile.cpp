@@ -50,6 +50,8 @@ void NoiseProfile::Gather() {
         for (const Vector3& wave : *waves) waves_.push_back({wave.x, wave.y, wave.z, channel});
         ++channel;
     }
+    hasLone_ = waves_.size() == 1;
+    lone_ = hasLone_ ? waves_.front() : Wave{};
 }
 
 }  // namespace Ostrel

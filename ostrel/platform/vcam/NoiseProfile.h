@@ -40,11 +40,10 @@ public:
         float roll = 0;
     };
     Sample At(double time) const {
-        if (waves_.size() != 1) return SumOfWaves(time);
+        if (!hasLone_) return SumOfWaves(time);
         // One wave, the usual shake: nothing waits in memory across its sine. The sum starts
         // at 0, as a sum of several does, so that a -0 wave gives the same bits.
-        const Wave& wave = waves_.front();
-        return OnChannel(wave.channel, 0.0f + std::sin(wave.Angle(time)) * wave.amplitude);
+        return OnChannel(lone_.channel, 0.0f + std::sin(lone_.Angle(time)) * lone_.amplitude);
     }
     Vector3 PositionAt(double time) const { return At(time).position; }
     float RollAt(double time) const { return At(time).roll; }
@@ -93,6 +92,9 @@ private:
     std::vector<Vector3> roll_;
     // The waves of all channels, channel by channel in their order.
     std::vector<Wave> waves_;
+    // The only wave, when there is one, kept in place: the sine waits on one load fewer.
+    Wave lone_{};
+    bool hasLone_ = false;
 };
 
 }  // namespace Ostrel

@@ -133,8 +133,10 @@ void WriteBack(Transform& transform, const CameraState& state, Vector3 position,
 }  // namespace
 
 [[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
-    if (!hasPrevious_) deltaTime = -1;
-    hasPrevious_ = true;
+    if (!hasPrevious_) [[unlikely]] {
+        deltaTime = -1;
+        hasPrevious_ = true;
+    }
     if (!usualRig_) [[unlikely]]
         return ComputeStageByStage(deltaTime, aspect);
     Transform& transform = *transform_.Raw();
@@ -153,8 +155,11 @@ void WriteBack(Transform& transform, const CameraState& state, Vector3 position,
     state.lens = Lens{lens.orthographicSize, aspect};
     // The two orientations stay the identity on this path: stores are what the frame waits
     // on, so they are written only after another path left something else.
-    if (!CameraState::IsIdentity(state.rawOrientation)) state.rawOrientation = Quaternion::Identity();
-    if (!CameraState::IsIdentity(state.orientationCorrection)) state.orientationCorrection = Quaternion::Identity();
+    if (!orientationsAtRest_) [[unlikely]] {
+        state.rawOrientation = Quaternion::Identity();
+        state.orientationCorrection = Quaternion::Identity();
+        orientationsAtRest_ = true;
+    }
     state.rawPosition = framing_->FramedPosition(target->LocalPosition(), state.lens);
     // Written back only when the framing moved it: a camera at rest costs no write.
     if (!CameraState::SameBits(state.rawPosition, transform.LocalPosition()))
@@ -175,6 +180,7 @@ const CameraState& VirtualCamera::ComputeStageByStage(float deltaTime, float asp
     const Quaternion rotation = transform->Rotation();
     CameraState& state = state_;
     state = CameraState{lens, position, rotation, {}, {}};
+    orientationsAtRest_ = false;
     state.lens.aspect = aspect;
     RunStages(state, deltaTime);
     WriteBack(*transform, state, position, rotation);
