@@ -153,13 +153,14 @@ void WriteBack(Transform& transform, const CameraState& state, Vector3 position,
     // stalls on every store that the copy's wider loads cannot take over.
     CameraState& state = state_;
     state.lens = Lens{lens.orthographicSize, aspect};
-    // The two orientations stay the identity on this path: stores are what the frame waits
-    // on, so they are written only after another path left something else.
-    if (!orientationsAtRest_) [[unlikely]] {
+    // The orientations start as the identity on this path: stores are what the frame waits on,
+    // so they are written only after another path, or a roll, left something else.
+    if (!rawUnturned_) [[unlikely]] {
         state.rawOrientation = Quaternion::Identity();
-        state.orientationCorrection = Quaternion::Identity();
-        orientationsAtRest_ = true;
+        rawUnturned_ = true;
     }
+    if (!CameraState::IsIdentity(state.orientationCorrection)) [[unlikely]]
+        state.orientationCorrection = Quaternion::Identity();
     state.rawPosition = framing_->FramedPosition(target->LocalPosition(), state.lens);
     // Written back only when the framing moved it: a camera at rest costs no write.
     if (!CameraState::SameBits(state.rawPosition, transform.LocalPosition()))
@@ -180,7 +181,7 @@ const CameraState& VirtualCamera::ComputeStageByStage(float deltaTime, float asp
     const Quaternion rotation = transform->Rotation();
     CameraState& state = state_;
     state = CameraState{lens, position, rotation, {}, {}};
-    orientationsAtRest_ = false;
+    rawUnturned_ = false;
     state.lens.aspect = aspect;
     RunStages(state, deltaTime);
     WriteBack(*transform, state, position, rotation);

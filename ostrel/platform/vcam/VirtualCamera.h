@@ -101,8 +101,8 @@ private:
     // The usual rig, a framing and then a noise with no extension, on a live transform: it runs
     // as one step. Set again by every join and leave, so the frame need not look.
     bool usualRig_ = false;
-    // The state's orientations are the identity, as the one step leaves them.
-    bool orientationsAtRest_ = false;
+    // The state's raw orientation is the identity, as the one step leaves it.
+    bool rawUnturned_ = false;
     // The usual rig's two stages, held by components_.
     FollowFraming* framing_ = nullptr;
     CameraNoise* noise_ = nullptr;
