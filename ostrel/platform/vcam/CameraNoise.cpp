@@ -13,9 +13,9 @@ void CameraNoise::Reflect(FieldVisitor& visitor) {
     visitor.Field("frequencyGain", frequencyGain);
 }
 
-const CameraState& CameraNoise::Correct(CameraState& state, float deltaTime) {
+const CameraState& CameraNoise::CorrectUnturned(CameraState& state, float deltaTime) {
     const Shake shake = Advance(deltaTime);
-    CameraState::Store(state.positionCorrection, Offset(shake, state.rawOrientation));
+    CameraState::Store(state.positionCorrection, shake.offset);
     if (shake.roll != 0) Roll(shake.roll, state);
     return state;
 }

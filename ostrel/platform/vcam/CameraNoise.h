@@ -44,10 +44,10 @@ public:
         // An unrotated camera (the usual 2D case) needs no turning.
         return CameraState::IsIdentity(orientation) ? shake.offset : orientation * shake.offset;
     }
-    // The stage for a pipeline where it is the only one that corrects: runs the clock on and
-    // sets the corrections to the shake, and answers the state. Out of line, so that a caller
-    // ending with it keeps nothing across the sine.
-    [[gnu::noinline]] const CameraState& Correct(CameraState& state, float deltaTime);
+    // The stage for a pipeline where it is the only one that corrects and the camera is not
+    // turned: runs the clock on, sets the corrections to the shake, and answers the state. Out
+    // of line, so that a caller ending with it keeps nothing across the sine.
+    [[gnu::noinline]] const CameraState& CorrectUnturned(CameraState& state, float deltaTime);
     // Out of line: most shakes do not roll, and it keeps the usual case short.
     [[gnu::noinline]] static void Roll(float degrees, CameraState& state);
 

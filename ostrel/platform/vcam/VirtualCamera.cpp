@@ -88,6 +88,7 @@ void VirtualCamera::RefreshRig() {
                 components_[0].kind == StageKind::Framing && components_[1].kind == StageKind::Noise;
     framing_ = usualRig_ ? static_cast<FollowFraming*>(components_[0].component.Raw()) : nullptr;
     noise_ = usualRig_ ? static_cast<CameraNoise*>(components_[1].component.Raw()) : nullptr;
+    steady_ = false;  // looked at again by the next frame
 }
 
 void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
@@ -132,13 +133,7 @@ void WriteBack(Transform& transform, const CameraState& state, Vector3 position,
 }
 }  // namespace
 
-[[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
-    if (!hasPrevious_) [[unlikely]] {
-        deltaTime = -1;
-        hasPrevious_ = true;
-    }
-    if (!usualRig_) [[unlikely]]
-        return ComputeStageByStage(deltaTime, aspect);
+inline const CameraState& VirtualCamera::ComputeOneStep(float deltaTime, float aspect) {
     Transform& transform = *transform_.Raw();
     const Transform* target = follow.Raw();
     // One step for the usual rig at rest in the world: a root, unturned camera framing a root
@@ -153,12 +148,9 @@ void WriteBack(Transform& transform, const CameraState& state, Vector3 position,
     // stalls on every store that the copy's wider loads cannot take over.
     CameraState& state = state_;
     state.lens = Lens{lens.orthographicSize, aspect};
-    // The orientations start as the identity on this path: stores are what the frame waits on,
-    // so they are written only after another path, or a roll, left something else.
-    if (!rawUnturned_) [[unlikely]] {
-        state.rawOrientation = Quaternion::Identity();
-        rawUnturned_ = true;
-    }
+    // The orientations start as the identity on this path (the raw one is set before, as the
+    // frame turns steady): stores are what the frame waits on, so they are written only after
+    // another path, or a roll, left something else.
     if (!CameraState::IsIdentity(state.orientationCorrection)) [[unlikely]]
         state.orientationCorrection = Quaternion::Identity();
     state.rawPosition = framing_->FramedPosition(target->LocalPosition(), state.lens);
@@ -166,7 +158,27 @@ void WriteBack(Transform& transform, const CameraState& state, Vector3 position,
     if (!CameraState::SameBits(state.rawPosition, transform.LocalPosition()))
         transform.SetLocalPosition(state.rawPosition);
     // Last and out of line: nothing of this frame waits across the sine.
-    return noise_->Correct(state, deltaTime);
+    return noise_->CorrectUnturned(state, deltaTime);
+}
+
+[[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
+    if (!steady_) [[unlikely]]
+        return ComputeUnsteady(deltaTime, aspect);
+    return ComputeOneStep(deltaTime, aspect);
+}
+
+[[gnu::flatten]] const CameraState& VirtualCamera::ComputeUnsteady(float deltaTime, float aspect) {
+    if (!hasPrevious_) {
+        deltaTime = -1;
+        hasPrevious_ = true;
+    }
+    if (!usualRig_) return ComputeStageByStage(deltaTime, aspect);
+    if (!rawUnturned_) {
+        state_.rawOrientation = Quaternion::Identity();
+        rawUnturned_ = true;
+    }
+    steady_ = true;
+    return ComputeOneStep(deltaTime, aspect);
 }
 
 const CameraState& VirtualCamera::ComputeStageByStage(float deltaTime, float aspect) {
@@ -182,6 +194,7 @@ const CameraState& VirtualCamera::ComputeStageByStage(float deltaTime, float asp
     CameraState& state = state_;
     state = CameraState{lens, position, rotation, {}, {}};
     rawUnturned_ = false;
+    steady_ = false;
     state.lens.aspect = aspect;
     RunStages(state, deltaTime);
     WriteBack(*transform, state, position, rotation);
