@@ -189,6 +189,7 @@ TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtens
         bool roll;
         bool parentedRig;
         bool parentedTarget;
+        int turnedFrame = -1;  // the rigs turned on that frame only
     };
     const Case cases[] = {
         {"one step", 0, {}, false, false, false},
@@ -196,6 +197,7 @@ TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtens
         {"turned, damped, rolling", 30, {0, 0.5f, 0}, true, false, false},
         {"parented rig", 0, {}, false, true, false},
         {"parented target", 0, {}, false, false, true},
+        {"turned for a frame, rolling", 0, {}, true, false, false, 2},
     };
     for (const Case& c : cases) {
         const auto holder = SceneObject::Create("Holder")->GetTransform();
@@ -223,6 +225,9 @@ TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtens
         const auto extended = makeRig("Extended", true);
         for (int i = 0; i < 5; ++i) {
             followed->SetPosition({0.5f * i, 1.0f * i, 0});
+            for (const auto& rigCam : {plain, extended}) {
+                rigCam->GetTransform()->SetRotation(Quaternion::Euler(0, 0, i == c.turnedFrame ? 30 : c.turn));
+            }
             const CameraState a = plain->ComputeState(frame, 0.5f);
             const CameraState b = extended->ComputeState(frame, 0.5f);
             for (const auto& [x, y] : {std::pair{a.rawPosition, b.rawPosition},
