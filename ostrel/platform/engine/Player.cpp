@@ -75,6 +75,14 @@ std::size_t Player::NextServiceSlot() {
     return next.fetch_add(1);
 }
 
+std::size_t Player::TakeServiceSlot(std::atomic<std::size_t>& slot) noexcept {
+    std::size_t held = 0;
+    const std::size_t taken = NextServiceSlot() + 1;
+    // Two threads asking first both take a number; the first to store it wins.
+    if (slot.compare_exchange_strong(held, taken, std::memory_order_acq_rel)) return taken;
+    return held;
+}
+
 Player* Player::current_ = nullptr;
 
 void Player::NoPlayer() { throw EngineError("no player is running"); }

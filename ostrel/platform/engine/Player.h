@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -106,11 +107,19 @@ public:
     // A per-player service, made on first use and destroyed with the player.
     template <class S>
     S& Service() {
-        // One slot number per service type for the whole process; a lookup is an index.
-        static const std::size_t slot = NextServiceSlot();
+        const std::size_t slot = ServiceSlot<S>();
         if (slot < serviceSlots_.size() && serviceSlots_[slot] != nullptr) [[likely]]
             return *static_cast<S*>(serviceSlots_[slot]);
         return AddService<S>(slot);
+    }
+    // The current player's service once both are made, else null. Nothing on its way is kept
+    // across a call, so that a caller asking every frame saves no registers for it.
+    template <class S>
+    static S* CurrentService() noexcept {
+        const std::size_t slot = ServiceSlot<S>();
+        const Player* player = current_;
+        if (player == nullptr || slot >= player->serviceSlots_.size()) return nullptr;
+        return static_cast<S*>(player->serviceSlots_[slot]);
     }
 
     // Hooks a frame step, run by a layer above the engine. A step belongs to one kind of
@@ -148,6 +157,19 @@ private:
 
     [[noreturn]] static void NoPlayer();
     static std::size_t NextServiceSlot();
+    // Gives a service type its slot on first use; out of line, so that the lookup keeps
+    // nothing across it.
+    [[gnu::noinline]] static std::size_t TakeServiceSlot(std::atomic<std::size_t>& slot) noexcept;
+    template <class S>
+    static std::size_t ServiceSlot() noexcept {
+        // One slot number per service type for the whole process, so that a lookup is an index.
+        // Held plus one: 0 is none yet, and the zero start needs no guard on every lookup.
+        static constinit std::atomic<std::size_t> slot{0};
+        std::size_t held = slot.load(std::memory_order_acquire);
+        if (held == 0) [[unlikely]]
+            held = TakeServiceSlot(slot);
+        return held - 1;
+    }
     // Kept out of Service() so that its lookup is inlined.
     template <class S>
     [[gnu::noinline]] S& AddService(std::size_t slot) {

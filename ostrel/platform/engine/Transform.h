@@ -30,6 +30,8 @@ public:
     Ref<Transform> Find(std::string_view path) const;
     Ref<Transform> Root() const;
     bool IsChildOf(const Transform& ancestor) const;
+    // Without a parent the world values are the local ones.
+    bool IsRoot() const noexcept { return parent_ == nullptr; }
 
     Vector3 LocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vector3 p) { localPosition_ = p; }

@@ -44,6 +44,10 @@ public:
         // An unrotated camera (the usual 2D case) needs no turning.
         return CameraState::IsIdentity(orientation) ? shake.offset : orientation * shake.offset;
     }
+    // The stage for a pipeline where it is the only one that corrects and the camera is not
+    // turned: runs the clock on, sets the corrections to the shake, and answers the state. Out
+    // of line, so that a caller ending with it keeps nothing across the sine.
+    [[gnu::noinline]] const CameraState& CorrectUnturned(CameraState& state, float deltaTime);
     // Out of line: most shakes do not roll, and it keeps the usual case short.
     [[gnu::noinline]] static void Roll(float degrees, CameraState& state);
 
@@ -62,9 +66,10 @@ inline CameraNoise::Shake CameraNoise::Advance(float deltaTime) {
         noiseTime_ = time;
     }
     const NoiseProfile* shape = profile.Get();
-    const float gain = amplitudeGain;
-    if (shape == nullptr || gain == 0) return {};
+    if (shape == nullptr || amplitudeGain == 0) return {};
     const NoiseProfile::Sample sample = shape->At(time);
+    // Read again after the sine rather than kept across it.
+    const float gain = amplitudeGain;
     return {sample.position * gain, sample.roll * gain};
 }
 

@@ -37,6 +37,17 @@ struct CameraState {
         return IsIdentity(orientationCorrection) ? rawOrientation : rawOrientation * orientationCorrection;
     }
 
+    // Stores x and y as one value, as a reader of the whole vector loads them: a load that
+    // spans two stores waits until both have left the core.
+    static void Store(Vector3& to, Vector3 v) {
+        // A vector pair, so that the two go out as one store with no round trip through an
+        // integer register.
+        using Pair [[gnu::vector_size(8)]] = float;
+        const Pair head = {v.x, v.y};
+        std::memcpy(static_cast<void*>(&to), &head, sizeof head);
+        to.z = v.z;
+    }
+
     static bool IsIdentity(const Quaternion& q) { return SameBits(q, Quaternion::Identity()); }
 
     // Bit for bit, as two integers: fewer compares than one per float, and unlike a byte

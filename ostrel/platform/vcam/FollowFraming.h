@@ -37,6 +37,11 @@ public:
                 target.z - cameraDistance};
     }
 
+    // No damping this frame: the first frame snaps.
+    bool PlacesRigidly(float deltaTime) const {
+        return deltaTime < 0 || (damping.x <= 0 && damping.y <= 0 && damping.z <= 0);
+    }
+
     void Reflect(FieldVisitor& visitor) override;
 
 private:
@@ -55,8 +60,7 @@ inline void FollowFraming::MutateState(const VirtualCamera& vcam, CameraState& s
     const Transform* target = vcam.follow.Get();
     if (target == nullptr) return;
     // An unrotated camera (the usual 2D case) needs no turning into its own axes and back.
-    const bool rigid = deltaTime < 0 || (damping.x <= 0 && damping.y <= 0 && damping.z <= 0);
-    if (rigid && CameraState::IsIdentity(state.rawOrientation)) [[likely]] {
+    if (PlacesRigidly(deltaTime) && CameraState::IsIdentity(state.rawOrientation)) [[likely]] {
         state.rawPosition = FramedPosition(target->Position(), state.lens);
     } else {
         PlaceTurnedOrDamped(target->Position(), state, deltaTime);

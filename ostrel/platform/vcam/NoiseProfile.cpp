@@ -36,6 +36,13 @@ void NoiseProfile::Reflect(FieldVisitor& visitor) {
     Gather();
 }
 
+NoiseProfile::Sample NoiseProfile::SumOfWaves(double time) const {
+    float sums[Channels] = {};
+    // The amplitude is read after the sine, so that it need not be kept across the call.
+    for (const Wave& wave : waves_) sums[wave.channel] += std::sin(wave.Angle(time)) * wave.amplitude;
+    return {{sums[0], sums[1], sums[2]}, sums[3]};
+}
+
 void NoiseProfile::Gather() {
     waves_.clear();
     int channel = 0;
@@ -43,6 +50,8 @@ void NoiseProfile::Gather() {
         for (const Vector3& wave : *waves) waves_.push_back({wave.x, wave.y, wave.z, channel});
         ++channel;
     }
+    hasLone_ = waves_.size() == 1;
+    lone_ = hasLone_ ? waves_.front() : Wave{};
 }
 
 }  // namespace Ostrel

@@ -40,9 +40,10 @@ public:
         float roll = 0;
     };
     Sample At(double time) const {
-        float sums[Channels] = {};
-        for (const Wave& wave : waves_) sums[wave.channel] += wave.amplitude * std::sin(wave.Angle(time));
-        return {{sums[0], sums[1], sums[2]}, sums[3]};
+        if (!hasLone_) return SumOfWaves(time);
+        // One wave, the usual shake: nothing waits in memory across its sine. The sum starts
+        // at 0, as a sum of several does, so that a -0 wave gives the same bits.
+        return OnChannel(lone_.channel, 0.0f + std::sin(lone_.Angle(time)) * lone_.amplitude);
     }
     Vector3 PositionAt(double time) const { return At(time).position; }
     float RollAt(double time) const { return At(time).roll; }
@@ -70,6 +71,18 @@ private:
         constexpr double exact = 4503599627370496.0;  // 2^52: from here on every double is whole
         return std::fabs(cycles) < exact ? static_cast<double>(static_cast<long long>(cycles)) : cycles;
     }
+    // Any number of waves, each channel summed in list order.
+    Sample SumOfWaves(double time) const;
+    static Sample OnChannel(int channel, float value) {
+        Sample sample;
+        switch (channel) {
+            case 0: sample.position.x = value; break;
+            case 1: sample.position.y = value; break;
+            case 2: sample.position.z = value; break;
+            default: sample.roll = value; break;
+        }
+        return sample;
+    }
     void Set(std::vector<Vector3>& channel, std::vector<Vector3> waves);
     void Gather();
 
@@ -79,6 +92,9 @@ private:
     std::vector<Vector3> roll_;
     // The waves of all channels, channel by channel in their order.
     std::vector<Wave> waves_;
+    // The only wave, when there is one, kept in place: the sine waits on one load fewer.
+    Wave lone_{};
+    bool hasLone_ = false;
 };
 
 }  // namespace Ostrel

@@ -50,7 +50,7 @@ void VirtualCamera::OnDestroy() {
     components_.clear();
     extensions_.clear();
     transform_.Reset();
-    usualRig_ = false;
+    RefreshRig();
 }
 
 void VirtualCamera::Join(const Ref<PipelineComponent>& component) {
@@ -86,6 +86,9 @@ void VirtualCamera::Leave(const VirtualCameraExtension& extension) {
 void VirtualCamera::RefreshRig() {
     usualRig_ = transform_ && extensions_.empty() && components_.size() == 2 &&
                 components_[0].kind == StageKind::Framing && components_[1].kind == StageKind::Noise;
+    framing_ = usualRig_ ? static_cast<FollowFraming*>(components_[0].component.Raw()) : nullptr;
+    noise_ = usualRig_ ? static_cast<CameraNoise*>(components_[1].component.Raw()) : nullptr;
+    steady_ = false;  // looked at again by the next frame
 }
 
 void VirtualCamera::ForcePosition(Vector3 position, Quaternion rotation) {
@@ -130,38 +133,52 @@ void WriteBack(Transform& transform, const CameraState& state, Vector3 position,
 }
 }  // namespace
 
-[[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
-    if (!hasPrevious_) deltaTime = -1;
-    hasPrevious_ = true;
-    if (!usualRig_) [[unlikely]]
-        return ComputeStageByStage(deltaTime, aspect);
+inline const CameraState& VirtualCamera::ComputeOneStep(float deltaTime, float aspect) {
     Transform& transform = *transform_.Raw();
-    auto& framing = static_cast<FollowFraming&>(*components_[0].component.Raw());
-    auto& noise = static_cast<CameraNoise&>(*components_[1].component.Raw());
-    // Parts leave the pipeline as they are disabled or destroyed; this catches any whose hooks
-    // were bypassed.
-    if (transform.IsDestroyed() || framing.IsDestroyed() || noise.IsDestroyed()) [[unlikely]]
+    const Transform* target = follow.Raw();
+    // One step for the usual rig at rest in the world: a root, unturned camera framing a root
+    // target rigidly. Anything else, and parts whose leave hooks were bypassed, go stage by
+    // stage to the same view.
+    if (transform.IsDestroyed() || framing_->IsDestroyed() || noise_->IsDestroyed() || !transform.IsRoot() ||
+        target == nullptr || target->IsDestroyed() || !target->IsRoot() || !framing_->PlacesRigidly(deltaTime) ||
+        !CameraState::IsIdentity(transform.LocalRotation())) [[unlikely]]
         return ComputeStageByStage(deltaTime, aspect);
 
-    // The shake hangs on the noise clock alone: the sine is taken before anything else, and
-    // the framing runs beside it.
-    const CameraNoise::Shake shake = noise.Advance(deltaTime);
-    const Vector3 position = transform.Position();
-    const Quaternion rotation = transform.Rotation();
     // Built in place: copying a state that the stages have just written field by field
     // stalls on every store that the copy's wider loads cannot take over.
     CameraState& state = state_;
-    state.lens = lens;
-    state.lens.aspect = aspect;
-    state.rawPosition = position;
-    state.rawOrientation = rotation;
-    state.orientationCorrection = Quaternion::Identity();
-    framing.MutateState(*this, state, deltaTime);
-    // The framing leaves the orientation as it was, and nothing before the noise corrects.
-    state.positionCorrection = CameraNoise::Offset(shake, rotation);
-    if (shake.roll != 0) CameraNoise::Roll(shake.roll, state);
-    WriteBack(transform, state, position, rotation);
-    return state;
+    state.lens = Lens{lens.orthographicSize, aspect};
+    // The orientations start as the identity on this path (the raw one is set before, as the
+    // frame turns steady): stores are what the frame waits on, so they are written only after
+    // another path, or a roll, left something else.
+    if (!CameraState::IsIdentity(state.orientationCorrection)) [[unlikely]]
+        state.orientationCorrection = Quaternion::Identity();
+    state.rawPosition = framing_->FramedPosition(target->LocalPosition(), state.lens);
+    // Written back only when the framing moved it: a camera at rest costs no write.
+    if (!CameraState::SameBits(state.rawPosition, transform.LocalPosition()))
+        transform.SetLocalPosition(state.rawPosition);
+    // Last and out of line: nothing of this frame waits across the sine.
+    return noise_->CorrectUnturned(state, deltaTime);
+}
+
+[[gnu::flatten]] const CameraState& VirtualCamera::ComputeState(float deltaTime, float aspect) {
+    if (!steady_) [[unlikely]]
+        return ComputeUnsteady(deltaTime, aspect);
+    return ComputeOneStep(deltaTime, aspect);
+}
+
+[[gnu::flatten]] const CameraState& VirtualCamera::ComputeUnsteady(float deltaTime, float aspect) {
+    if (!hasPrevious_) {
+        deltaTime = -1;
+        hasPrevious_ = true;
+    }
+    if (!usualRig_) return ComputeStageByStage(deltaTime, aspect);
+    if (!rawUnturned_) {
+        state_.rawOrientation = Quaternion::Identity();
+        rawUnturned_ = true;
+    }
+    steady_ = true;
+    return ComputeOneStep(deltaTime, aspect);
 }
 
 const CameraState& VirtualCamera::ComputeStageByStage(float deltaTime, float aspect) {
@@ -176,6 +193,8 @@ const CameraState& VirtualCamera::ComputeStageByStage(float deltaTime, float asp
     const Quaternion rotation = transform->Rotation();
     CameraState& state = state_;
     state = CameraState{lens, position, rotation, {}, {}};
+    rawUnturned_ = false;
+    steady_ = false;
     state.lens.aspect = aspect;
     RunStages(state, deltaTime);
     WriteBack(*transform, state, position, rotation);

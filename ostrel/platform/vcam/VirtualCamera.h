@@ -10,6 +10,8 @@
 
 namespace Ostrel {
 
+class CameraNoise;
+class FollowFraming;
 class PipelineComponent;
 class VirtualCameraExtension;
 
@@ -74,6 +76,10 @@ private:
     void Leave(const VirtualCameraExtension& extension);
     // Sets usualRig_ again after a change of the pipeline.
     void RefreshRig();
+    // The usual rig's frame as one step, or stage by stage where the one step does not hold.
+    [[gnu::always_inline]] const CameraState& ComputeOneStep(float deltaTime, float aspect);
+    // Any frame that is not steady: the first, another rig, a state left turned.
+    [[gnu::noinline]] const CameraState& ComputeUnsteady(float deltaTime, float aspect);
     // The whole pipeline of any rig but the usual one; deltaTime is already the stages' own.
     [[gnu::noinline]] const CameraState& ComputeStageByStage(float deltaTime, float aspect);
     // Every stage in order, with the extensions' stops.
@@ -99,6 +105,14 @@ private:
     // The usual rig, a framing and then a noise with no extension, on a live transform: it runs
     // as one step. Set again by every join and leave, so the frame need not look.
     bool usualRig_ = false;
+    // The state's raw orientation is the identity, as the one step leaves it.
+    bool rawUnturned_ = false;
+    // The usual rig past its first frame, with the raw orientation unturned: the frame then
+    // tests one flag for all three. Cleared by every change of them.
+    bool steady_ = false;
+    // The usual rig's two stages, held by components_.
+    FollowFraming* framing_ = nullptr;
+    CameraNoise* noise_ = nullptr;
 };
 
 }  // namespace Ostrel

@@ -16,8 +16,15 @@ void VirtualCameraDriver::Reflect(FieldVisitor& visitor) {
     visitor.Field("ignoreTimeScale", ignoreTimeScale);
 }
 
+namespace {
+// A player's first ask, which makes its registry (or finds no player).
+[[gnu::noinline]] const Ref<VirtualCamera>& ActiveOfANewRegistry() { return VirtualCameraRegistry::Current().Active(); }
+}  // namespace
+
 const Ref<VirtualCamera>& VirtualCameraDriver::ActiveVirtualCamera() {
-    return VirtualCameraRegistry::Current().Active();
+    if (auto* registry = Player::CurrentService<VirtualCameraRegistry>()) [[likely]]
+        return registry->Active();
+    return ActiveOfANewRegistry();
 }
 
 void VirtualCameraDriver::OnFrameEnd() {

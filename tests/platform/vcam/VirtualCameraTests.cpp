@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string_view>
 #include <utility>
@@ -177,42 +179,75 @@ TEST_F(VirtualCameraTest, NoiseFollowsItsProfileOnTopOfTheCamera) {
 }
 
 TEST_F(VirtualCameraTest, AFramedShakingRigGivesTheSameViewWithOrWithoutAnExtension) {
-    // Without extensions a framing and a noise run as one step; with one they stop after
-    // each stage. Both ways must give the same view, turned rig, damping and roll included.
-    const auto makeRig = [&](const char* name, bool withExtension) {
-        const auto object = SceneObject::Create(name);
-        object->GetTransform()->SetRotation(Quaternion::Euler(0, 0, 30));
-        auto rigCam = object->AddComponent<VirtualCamera>();
-        rigCam->follow = target;
-        auto rigFraming = object->AddComponent<FollowFraming>();
-        rigFraming->screenY = 0.63f;
-        rigFraming->damping = {0, 0.5f, 0};
-        auto noise = object->AddComponent<CameraNoise>();
-        noise->profile = NoiseProfile::Create("shake");
-        noise->profile->SetPositionY({{7, 0.5f, 0}});
-        noise->profile->SetRoll({{1, 10, 0}});
-        noise->amplitudeGain = 0.2f;
-        if (withExtension) object->AddComponent<VirtualCameraExtension>();
-        return rigCam;
+    // Without extensions a framing and a noise run as one step (a root, unturned rig framing a
+    // root target rigidly) or stage by stage; with one they stop after each stage. Every way
+    // must give the same view.
+    struct Case {
+        const char* name;
+        float turn;
+        Vector3 damping;
+        bool roll;
+        bool parentedRig;
+        bool parentedTarget;
+        int turnedFrame = -1;  // the rigs turned on that frame only
     };
-    const auto plain = makeRig("Plain", false);
-    const auto extended = makeRig("Extended", true);
-    for (int i = 0; i < 5; ++i) {
-        target->SetPosition({0.5f * i, 1.0f * i, 0});
-        const CameraState a = plain->ComputeState(frame, 0.5f);
-        const CameraState b = extended->ComputeState(frame, 0.5f);
-        for (const auto& [x, y] : {std::pair{a.rawPosition, b.rawPosition},
-                                   {a.positionCorrection, b.positionCorrection},
-                                   {plain->GetTransform()->Position(), extended->GetTransform()->Position()}}) {
-            EXPECT_NEAR(x.x, y.x, 1e-5f) << i;
-            EXPECT_NEAR(x.y, y.y, 1e-5f) << i;
-            EXPECT_NEAR(x.z, y.z, 1e-5f) << i;
+    const Case cases[] = {
+        {"one step", 0, {}, false, false, false},
+        {"one step, rolling", 0, {}, true, false, false},
+        {"turned, damped, rolling", 30, {0, 0.5f, 0}, true, false, false},
+        {"parented rig", 0, {}, false, true, false},
+        {"parented target", 0, {}, false, false, true},
+        {"turned for a frame, rolling", 0, {}, true, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        const auto holder = SceneObject::Create("Holder")->GetTransform();
+        holder->SetPosition({2, -1, 0});
+        const auto followed = SceneObject::Create("Followed")->GetTransform();
+        if (c.parentedTarget) followed->SetParent(holder);
+        const auto makeRig = [&](const char* name, bool withExtension) {
+            const auto object = SceneObject::Create(name);
+            if (c.parentedRig) object->GetTransform()->SetParent(holder);
+            object->GetTransform()->SetRotation(Quaternion::Euler(0, 0, c.turn));
+            auto rigCam = object->AddComponent<VirtualCamera>();
+            rigCam->follow = followed;
+            auto rigFraming = object->AddComponent<FollowFraming>();
+            rigFraming->screenY = 0.63f;
+            rigFraming->damping = c.damping;
+            auto noise = object->AddComponent<CameraNoise>();
+            noise->profile = NoiseProfile::Create("shake");
+            noise->profile->SetPositionY({{7, 0.5f, 0}});
+            if (c.roll) noise->profile->SetRoll({{1, 10, 0}});
+            noise->amplitudeGain = 0.2f;
+            if (withExtension) object->AddComponent<VirtualCameraExtension>();
+            return rigCam;
+        };
+        const auto plain = makeRig("Plain", false);
+        const auto extended = makeRig("Extended", true);
+        for (int i = 0; i < 5; ++i) {
+            followed->SetPosition({0.5f * i, 1.0f * i, 0});
+            for (const auto& rigCam : {plain, extended}) {
+                rigCam->GetTransform()->SetRotation(Quaternion::Euler(0, 0, i == c.turnedFrame ? 30 : c.turn));
+            }
+            const CameraState a = plain->ComputeState(frame, 0.5f);
+            const CameraState b = extended->ComputeState(frame, 0.5f);
+            for (const auto& [x, y] : {std::pair{a.rawPosition, b.rawPosition},
+                                       {a.positionCorrection, b.positionCorrection},
+                                       {plain->GetTransform()->Position(), extended->GetTransform()->Position()}}) {
+                EXPECT_NEAR(x.x, y.x, 1e-5f) << c.name << " " << i;
+                EXPECT_NEAR(x.y, y.y, 1e-5f) << c.name << " " << i;
+                EXPECT_NEAR(x.z, y.z, 1e-5f) << c.name << " " << i;
+            }
+            EXPECT_EQ(a.lens.aspect, 0.5f) << c.name;
+            EXPECT_NEAR(a.rawOrientation.z, b.rawOrientation.z, 1e-6f) << c.name << " " << i;
+            EXPECT_NEAR(a.orientationCorrection.z, b.orientationCorrection.z, 1e-6f) << c.name << " " << i;
+            EXPECT_NEAR(a.orientationCorrection.w, b.orientationCorrection.w, 1e-6f) << c.name << " " << i;
         }
-        EXPECT_NEAR(a.orientationCorrection.z, b.orientationCorrection.z, 1e-6f) << i;
-        EXPECT_NEAR(a.orientationCorrection.w, b.orientationCorrection.w, 1e-6f) << i;
+        EXPECT_NE(plain->State().positionCorrection.y, 0) << c.name;
+        EXPECT_EQ(plain->State().orientationCorrection.z != 0, c.roll) << c.name;
+        for (const auto& t : {plain->GetTransform(), extended->GetTransform(), followed, holder}) {
+            DestroyImmediate(t->GetSceneObject());
+        }
     }
-    EXPECT_NE(plain->State().positionCorrection.y, 0);
-    EXPECT_NE(plain->State().orientationCorrection.z, 0);
 }
 
 TEST_F(VirtualCameraTest, AChangeOfTheUsualRigTakesEffectOnTheNextFrame) {
@@ -308,6 +343,39 @@ TEST_F(VirtualCameraTest, AProfileShakesByItsNewWavesOnTheNextFrame) {
     const double t = noise->NoiseTime();
     EXPECT_NEAR(CameraPosition().y, framed.y + 0.25f * std::sin(pi2 * static_cast<float>(3 * t - std::floor(3 * t))),
                 1e-5f);
+}
+
+TEST_F(VirtualCameraTest, ALoneWaveShakesItsOwnChannelAsInASum) {
+    // A profile of one wave is sampled on a shorter path than a sum of several; a silent
+    // second wave on the same channel must change no bit, on any channel, -0 included.
+    using Setter = void (NoiseProfile::*)(std::vector<Vector3>);
+    const Setter setters[] = {&NoiseProfile::SetPositionX, &NoiseProfile::SetPositionY, &NoiseProfile::SetPositionZ,
+                              &NoiseProfile::SetRoll};
+    for (const Vector3 wave : {Vector3{7, 0.5f, 0.3f}, Vector3{7, -0.5f, 0}}) {
+        for (int channel = 0; channel < 4; ++channel) {
+            const auto lone = NoiseProfile::Create("lone");
+            const auto summed = NoiseProfile::Create("summed");
+            (lone.Raw()->*setters[channel])({wave});
+            (summed.Raw()->*setters[channel])({wave, {3, 0, 0}});
+            for (const double time : {0.0, 0.01, 0.37, 12.5}) {
+                const auto a = lone->At(time);
+                const auto b = summed->At(time);
+                const float lanes[][4] = {{a.position.x, a.position.y, a.position.z, a.roll},
+                                          {b.position.x, b.position.y, b.position.z, b.roll}};
+                for (int lane = 0; lane < 4; ++lane) {
+                    EXPECT_EQ(std::bit_cast<std::uint32_t>(lanes[0][lane]),
+                              std::bit_cast<std::uint32_t>(lanes[1][lane]))
+                        << channel << " " << lane << " " << time;
+                    if (lane != channel) {
+                        EXPECT_EQ(lanes[0][lane], 0) << channel << " " << lane;
+                    }
+                }
+                if (time > 0) {
+                    EXPECT_NE(lanes[0][channel], 0) << channel;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(VirtualCameraTest, ExtensionRunsAfterEveryStageAndFinalizeIsLast) {

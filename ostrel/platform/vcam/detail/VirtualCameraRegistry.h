@@ -27,13 +27,16 @@ public:
         // A camera leaves the list as it is disabled or destroyed; this catches one whose
         // own disable hook was bypassed.
         if (active_.Raw() != nullptr && active_.Raw()->IsDestroyed()) [[unlikely]]
-            ChooseAgain();
+            return ChooseAgain();
         return active_;
     }
 
 private:
-    // Out of line: it keeps the frame's path free of the saves that a call needs.
-    [[gnu::noinline]] void ChooseAgain() { active_ = Choose(); }
+    // Out of line and last: it keeps the frame's path free of the saves that a call needs.
+    [[gnu::noinline]] const Ref<VirtualCamera>& ChooseAgain() {
+        active_ = Choose();
+        return active_;
+    }
     Ref<VirtualCamera> Choose() const;
 
     std::vector<Ref<VirtualCamera>> live_;
