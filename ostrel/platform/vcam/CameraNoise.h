@@ -27,6 +27,14 @@ public:
     PipelineStage Stage() const override { return PipelineStage::Noise; }
     void MutateState(const VirtualCamera& vcam, CameraState& state, float deltaTime) override;
 
+    // The stage for a pipeline where it is the only one that corrects and the camera is not
+    // turned: runs the clock on, sets the corrections to the shake, and answers the state. Out
+    // of line, so that a caller ending with it keeps nothing across the sine.
+    [[gnu::noinline]] const CameraState& CorrectUnturned(CameraState& state, float deltaTime);
+
+    void Reflect(FieldVisitor& visitor) override;
+
+private:
     // One frame's shake: the offset along the camera's own axes and the roll in degrees, both
     // scaled by the amplitude gain; none without a profile or with the gain at 0. Plain
     // numbers with no flags beside them, so that the shake stays in registers.
@@ -34,26 +42,18 @@ public:
         Vector3 offset;
         float roll = 0;
     };
-    // Runs the clock on by the frame and takes the shake there. It depends on the clock alone,
-    // so a pipeline may take it before the stages that place the camera.
+    // Runs the clock on by the frame and takes the shake there.
     [[gnu::always_inline]] Shake Advance(float deltaTime);
     // Adds a shake on top of the camera, turned with it.
     [[gnu::always_inline]] static void Apply(const Shake& shake, CameraState& state);
-    // The shake's offset turned with a camera of that orientation; none without a shake.
+    // The shake's offset turned with a camera of that orientation.
     static Vector3 Offset(const Shake& shake, const Quaternion& orientation) {
         // An unrotated camera (the usual 2D case) needs no turning.
         return CameraState::IsIdentity(orientation) ? shake.offset : orientation * shake.offset;
     }
-    // The stage for a pipeline where it is the only one that corrects and the camera is not
-    // turned: runs the clock on, sets the corrections to the shake, and answers the state. Out
-    // of line, so that a caller ending with it keeps nothing across the sine.
-    [[gnu::noinline]] const CameraState& CorrectUnturned(CameraState& state, float deltaTime);
     // Out of line: most shakes do not roll, and it keeps the usual case short.
     [[gnu::noinline]] static void Roll(float degrees, CameraState& state);
 
-    void Reflect(FieldVisitor& visitor) override;
-
-private:
     double noiseTime_ = 0;
 };
 
