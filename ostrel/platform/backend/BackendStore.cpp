@@ -34,6 +34,24 @@ std::string Digest(const std::string& token) {
     return ToHex(digest);
 }
 
+// A record as its owner sees it: everything but its secret's digest, with its id.
+nlohmann::json Shown(nlohmann::json record, const char* digestField, const char* idField, const std::string& id) {
+    record.erase(digestField);
+    record[idField] = id;
+    return record;
+}
+
+// The record of a section whose secret has this digest, as its owner sees it.
+std::optional<nlohmann::json> FindBySecret(const nlohmann::json& section, const std::string& secret,
+                                           const char* digestField, const char* idField) {
+    if (secret.empty()) return std::nullopt;
+    const std::string digest = Digest(secret);
+    for (const auto& [id, record] : section.items()) {
+        if (record.value(digestField, std::string()) == digest) return Shown(record, digestField, idField, id);
+    }
+    return std::nullopt;
+}
+
 long long NowMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
@@ -115,9 +133,7 @@ std::optional<nlohmann::json> BackendStore::StoredLogin(const std::string& devic
     next["accounts"][openId]["accessTokenDigest"] = Digest(token);
     Save(AccountsFile, next);
     accounts_ = std::move(next);
-    nlohmann::json account = accounts_["accounts"][openId];
-    account.erase("accessTokenDigest");
-    account["openId"] = openId;
+    nlohmann::json account = Shown(accounts_["accounts"][openId], "accessTokenDigest", "openId", openId);
     account["accessToken"] = token;
     return account;
 }
@@ -142,26 +158,15 @@ nlohmann::json BackendStore::Login(const std::string& device, const nlohmann::js
     account["accessTokenDigest"] = Digest(token);
     Save(AccountsFile, next);
     accounts_ = std::move(next);
-    nlohmann::json answer = accounts_["accounts"][openId];
-    answer.erase("accessTokenDigest");
-    answer["openId"] = openId;
+    nlohmann::json answer = Shown(accounts_["accounts"][openId], "accessTokenDigest", "openId", openId);
     answer["accessToken"] = token;
     return answer;
 }
 
 std::optional<nlohmann::json> BackendStore::AccountByAccessToken(const std::string& accessToken) {
     const std::lock_guard lock(mutex_);
-    if (accessToken.empty() || !accounts_.contains("accounts")) return std::nullopt;
-    const std::string digest = Digest(accessToken);
-    for (const auto& [openId, account] : accounts_["accounts"].items()) {
-        if (account.value("accessTokenDigest", std::string()) == digest) {
-            nlohmann::json found = account;
-            found.erase("accessTokenDigest");
-            found["openId"] = openId;
-            return found;
-        }
-    }
-    return std::nullopt;
+    if (!accounts_.contains("accounts")) return std::nullopt;
+    return FindBySecret(accounts_["accounts"], accessToken, "accessTokenDigest", "openId");
 }
 
 nlohmann::json BackendStore::AddCloudSave(const std::string& openId, nlohmann::json record) {
@@ -191,26 +196,15 @@ nlohmann::json BackendStore::SignIn(const std::string& device) {
     next["players"][playerId]["sessionDigest"] = Digest(session);
     Save(PlayersFile, next);
     players_ = std::move(next);
-    nlohmann::json answer = players_["players"][playerId];
-    answer.erase("sessionDigest");
-    answer["playerId"] = playerId;
+    nlohmann::json answer = Shown(players_["players"][playerId], "sessionDigest", "playerId", playerId);
     answer["session"] = session;
     return answer;
 }
 
 std::optional<nlohmann::json> BackendStore::PlayerBySession(const std::string& session) {
     const std::lock_guard lock(mutex_);
-    if (session.empty() || !players_.contains("players")) return std::nullopt;
-    const std::string digest = Digest(session);
-    for (const auto& [playerId, player] : players_["players"].items()) {
-        if (player.value("sessionDigest", std::string()) == digest) {
-            nlohmann::json found = player;
-            found.erase("sessionDigest");
-            found["playerId"] = playerId;
-            return found;
-        }
-    }
-    return std::nullopt;
+    if (!players_.contains("players")) return std::nullopt;
+    return FindBySecret(players_["players"], session, "sessionDigest", "playerId");
 }
 
 std::string BackendStore::SetPlayerName(const std::string& playerId, const std::string& name) {
